@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace qor {
+
+// The text of an INI file, held as its lines so that a rewrite keeps comments, order and
+// everything it does not touch. Section and key names compare without regard to case; the
+// first occurrence of a duplicated section or key is the one that counts.
+class IniDocument {
+public:
+    IniDocument() = default;
+
+    static IniDocument decode(const QByteArray& bytes);
+    QByteArray encode() const;
+
+    std::optional<QString> value(QStringView section, QStringView key) const;
+    bool hasSection(QStringView section) const;
+    QStringList sections() const;
+    QStringList keys(QStringView section) const;
+
+    // Returns false, changing nothing, for names an INI line cannot hold. Line breaks in a
+    // value become blanks: a value is one line.
+    bool setValue(QStringView section, QStringView key, QStringView value);
+    void removeKey(QStringView section, QStringView key);
+    void removeSection(QStringView section);
+
+    static bool isValidSectionName(QStringView name);
+    static bool isValidKeyName(QStringView name);
+
+private:
+    struct Range {
+        qsizetype header = -1; // index of the "[name]" line
+        qsizetype end = 0;     // one past the last line of the section
+    };
+    std::optional<Range> findSection(QStringView section) const;
+    qsizetype findKey(const Range& range, QStringView key) const;
+
+    QStringList m_lines;
+    bool m_utf8Bom = false;
+    bool m_crlf = false;
+};
+
+} // namespace qor

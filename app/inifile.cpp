@@ -1,0 +1,116 @@
+#include "app/inifile.h"
+
+#include "app/inidocument.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace qor {
+
+IniFile::IniFile(QString path)
+    : m_path(std::move(path)) {}
+
+bool IniFile::exists() const {
+    return QFileInfo::exists(m_path);
+}
+
+IniDocument IniFile::load() const {
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return IniDocument::decode(file.readAll());
+}
+
+bool IniFile::save(const IniDocument& document) {
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    const QByteArray bytes = document.encode();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+template <typename Edit> bool IniFile::update(Edit&& edit) {
+    // A file that exists but cannot be read must not be replaced by the one key being written.
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly) && file.exists()) {
+        return false;
+    }
+    IniDocument document = IniDocument::decode(file.isOpen() ? file.readAll() : QByteArray());
+    file.close();
+    if (!edit(document)) {
+        return false;
+    }
+    return save(document);
+}
+
+QString IniFile::readString(QStringView section, QStringView key,
+                            const QString& defaultValue) const {
+    return load().value(section, key).value_or(defaultValue);
+}
+
+int IniFile::readInteger(QStringView section, QStringView key, int defaultValue) const {
+    const auto text = load().value(section, key);
+    if (!text) {
+        return defaultValue;
+    }
+    bool ok = false;
+    const int value = text->toInt(&ok, 10);
+    return ok ? value : defaultValue;
+}
+
+bool IniFile::readBool(QStringView section, QStringView key, bool defaultValue) const {
+    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+int IniFile::readIntegerInRange(QStringView section, QStringView key, int defaultValue, int min,
+                                int max) const {
+    const int value = readInteger(section, key, defaultValue);
+    return value < min || value > max ? defaultValue : value;
+}
+
+bool IniFile::sectionExists(QStringView section) const {
+    return load().hasSection(section);
+}
+
+bool IniFile::valueExists(QStringView section, QStringView key) const {
+    return load().value(section, key).has_value();
+}
+
+QStringList IniFile::readSection(QStringView section) const {
+    return load().keys(section);
+}
+
+bool IniFile::writeString(QStringView section, QStringView key, QStringView value) {
+    return update([&](IniDocument& doc) { return doc.setValue(section, key, value); });
+}
+
+bool IniFile::writeInteger(QStringView section, QStringView key, int value) {
+    return writeString(section, key, QString::number(value));
+}
+
+bool IniFile::writeBool(QStringView section, QStringView key, bool value) {
+    return writeString(section, key, value ? u"1" : u"0");
+}
+
+bool IniFile::deleteKey(QStringView section, QStringView key) {
+    return update([&](IniDocument& doc) {
+        doc.removeKey(section, key);
+        return true;
+    });
+}
+
+bool IniFile::eraseSection(QStringView section) {
+    return update([&](IniDocument& doc) {
+        doc.removeSection(section);
+        return true;
+    });
+}
+
+} // namespace qor

@@ -1,0 +1,27 @@
+#include "app/commandline.h"
+#include "app/startup.h"
+#include "app/version.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    const qor::CommandLine line = qor::parseCommandLine(arguments);
+    if (!line.error.isEmpty()) {
+        std::fprintf(stderr, "qor-player: %s\n%s", qPrintable(line.error),
+                     qPrintable(qor::commandLineUsage()));
+        return 2;
+    }
+    if (line.help) {
+        std::fputs(qPrintable(qor::commandLineUsage()), stdout);
+        return 0;
+    }
+    if (line.version) {
+        std::printf("%s %s\n%s\n", qor::kAppTitle, qor::kVersion, qor::kBuildText);
+        return 0;
+    }
+    return qor::runPlayer(argc, argv, line);
+}

@@ -1,0 +1,80 @@
+#include "app/startup.h"
+
+#include "app/commandline.h"
+#include "app/config.h"
+#include "app/filecommand.h"
+#include "app/mainwindow.h"
+#include "app/playbackengine.h"
+#include "app/programfolder.h"
+#include "app/version.h"
+#include "options/language.h"
+#include "platform/singleinstance.h"
+#include "platform/terminationsignals.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <cstdio>
+
+namespace qor {
+
+namespace {
+
+// The player places its own windows (docking, the tray panel), which only X11 allows; under
+// Wayland it runs through XWayland unless the user chose a platform.
+void preferXcb() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+}
+
+} // namespace
+
+int runPlayer(int argc, char** argv, const CommandLine& line) {
+    Q_UNUSED(argc);
+    SingleInstance channel;
+    switch (channel.start(encodeFileCommand(line, QDir::currentPath()))) {
+    case SingleInstance::Role::Delivered:
+        return 0;
+    case SingleInstance::Role::Failed:
+        std::fprintf(stderr, "qor-player: %s\n", qPrintable(channel.errorString()));
+        return 1;
+    case SingleInstance::Role::First:
+        break;
+    }
+
+    preferXcb();
+    int qtArgc = 1; // the player's arguments are its own, not Qt's
+    QApplication app(qtArgc, argv);
+    QApplication::setApplicationName(QStringLiteral("qor-player"));
+    QApplication::setApplicationDisplayName(QLatin1StringView(kAppTitle));
+    QApplication::setApplicationVersion(QLatin1StringView(kVersion));
+    QApplication::setDesktopFileName(QStringLiteral("qor-player"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    ProgramFolder::setCurrent(
+        ProgramFolder::resolve(line.home, QCoreApplication::applicationDirPath()));
+    ProgramFolder::current().createFolders();
+    IniFile settings = config();
+    const bool configCreated = createConfigIfMissing(settings);
+    setLanguagePresence(detectLanguages());
+
+    PlaybackEngine engine;
+    MainWindow mainWindow(engine, configCreated);
+    QObject::connect(&channel, &SingleInstance::recordReceived, &engine,
+                     &PlaybackEngine::handleFileCommand);
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &mainWindow,
+                     &QWidget::close);
+
+    mainWindow.show();
+    channel.listen();
+    if (!line.arguments.isEmpty()) {
+        QTimer::singleShot(0, &engine, [&engine, &line] {
+            engine.OpenTrack(line.arguments.first(), line.addOnly());
+        });
+    }
+    return QApplication::exec();
+}
+
+} // namespace qor

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace qor {
+
+struct CommandLine;
+
+// Runs the player: hands the command line to a copy that already runs, or becomes the
+// running copy and returns when its main window closes.
+int runPlayer(int argc, char** argv, const CommandLine& line);
+
+} // namespace qor

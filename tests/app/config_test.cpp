@@ -1,0 +1,64 @@
+#include "app/config.h"
+#include "app/mainwindow.h"
+#include "app/playbackengine.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace qor;
+using qor::test::readFile;
+using qor::test::TempHome;
+
+TEST(Config, FirstRunWritesTheDefaultFileOnce) {
+    TempHome home;
+    IniFile file = config();
+    ASSERT_TRUE(createConfigIfMissing(file));
+    EXPECT_EQ(readFile(home.file("QOR.ini")),
+              readFile(QStringLiteral(QOR_TEST_DATA "/app/data/QOR.ini.golden")));
+
+    file.writeInteger(u"Volume", u"Last", 100);
+    EXPECT_FALSE(createConfigIfMissing(file));
+    EXPECT_EQ(config().readInteger(u"Volume", u"Last", 500), 100);
+}
+
+TEST(Config, ReadDefaultsApplyWhereTheFileIsSilent) {
+    TempHome home;
+    // The created file and the read defaults differ on purpose in places.
+    EXPECT_EQ(config().readInteger(u"Volume", u"Last", 500), 500);
+    EXPECT_EQ(config().readInteger(u"TimeShift", u"Value", 5000), 5000);
+    IniFile file = config();
+    createConfigIfMissing(file);
+    EXPECT_EQ(config().readInteger(u"TimeShift", u"Value", 5000), 3000);
+    file.writeInteger(u"System", u"OutputRate", 9);
+    EXPECT_EQ(config().readIntegerInRange(u"System", u"OutputRate", 1, 0, 4), 1);
+}
+
+TEST(Config, MainWindowTellsOfTheNewFileOnceShown) {
+    PlaybackEngine engine;
+    QString shownText;
+    QTimer boxWatcher;
+    boxWatcher.setInterval(10);
+    QObject::connect(&boxWatcher, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shownText = box->text();
+            box->accept();
+        }
+    });
+    boxWatcher.start();
+    MainWindow window(engine, true);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shownText.isEmpty(); }, 5000));
+    EXPECT_EQ(shownText, QStringLiteral("Configuration file has been created."));
+
+    // Without a new file there is no box.
+    shownText.clear();
+    MainWindow second(engine, false);
+    second.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shownText.isEmpty());
+}

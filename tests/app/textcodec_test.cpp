@@ -1,0 +1,31 @@
+#include "app/textcodec.h"
+
+#include <gtest/gtest.h>
+
+using namespace qor;
+
+TEST(TextCodec, PicksTheEncodingFromTheBytes) {
+    const QString russian = QStringLiteral(u"Плейлист");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+        bool bom;
+    };
+    const Case cases[] = {
+        {"plain ASCII", "Pls1=Default", QStringLiteral("Pls1=Default"), false},
+        {"UTF-8", russian.toUtf8(), russian, false},
+        {"UTF-8 with mark", "\xEF\xBB\xBF" + russian.toUtf8(), russian, true},
+        // "Плейлист" in Windows-1251 is not valid UTF-8.
+        {"Windows-1251", "\xCF\xEB\xE5\xE9\xEB\xE8\xF1\xF2", russian, false},
+        {"Windows-1251 specials", "\xA8\xB8\xB9\x88", QStringLiteral(u"Ёё№€"), false},
+        {"UTF-16LE with mark", QByteArray("\xFF\xFE\x1F\x04\x3B\x04", 6), QStringLiteral(u"Пл"),
+         false},
+        {"empty", QByteArray(), QString(), false},
+    };
+    for (const Case& c : cases) {
+        const DecodedText decoded = decodeTextFile(c.bytes);
+        EXPECT_EQ(decoded.text, c.text) << c.name;
+        EXPECT_EQ(decoded.hadUtf8Bom, c.bom) << c.name;
+    }
+}

@@ -1,0 +1,52 @@
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace qor::test {
+
+EnvGuard::EnvGuard(const char* name, const QByteArray& value)
+    : m_name(name) {
+    if (qEnvironmentVariableIsSet(name)) {
+        m_old = qgetenv(name);
+    }
+    qputenv(name, value);
+}
+
+EnvGuard::~EnvGuard() {
+    if (m_old) {
+        qputenv(m_name.constData(), *m_old);
+    } else {
+        qunsetenv(m_name.constData());
+    }
+}
+
+TempHome::TempHome()
+    : m_previous(ProgramFolder::current()) {
+    ProgramFolder::setCurrent(
+        ProgramFolder::resolve(m_dir.path(), QFileInfo(playerBinary()).path()));
+}
+
+TempHome::~TempHome() {
+    ProgramFolder::setCurrent(m_previous);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write(bytes);
+    }
+}
+
+QString playerBinary() {
+    return QStringLiteral(QOR_PLAYER_BINARY);
+}
+
+} // namespace qor::test

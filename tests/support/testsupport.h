@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/programfolder.h"
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <optional>
+
+namespace qor::test {
+
+// Sets an environment variable for the lifetime of the guard.
+class EnvGuard {
+public:
+    EnvGuard(const char* name, const QByteArray& value);
+    ~EnvGuard();
+    EnvGuard(const EnvGuard&) = delete;
+    EnvGuard& operator=(const EnvGuard&) = delete;
+
+private:
+    QByteArray m_name;
+    std::optional<QByteArray> m_old;
+};
+
+// A portable program folder in a fresh temporary directory, made current.
+class TempHome {
+public:
+    TempHome();
+    ~TempHome();
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& relative) const { return m_dir.filePath(relative); }
+
+private:
+    QTemporaryDir m_dir;
+    ProgramFolder m_previous;
+};
+
+QByteArray readFile(const QString& path);
+void writeFile(const QString& path, const QByteArray& bytes);
+
+// The built player, and the shipped data folder the build tree lays beside it.
+QString playerBinary();
+
+} // namespace qor::test
