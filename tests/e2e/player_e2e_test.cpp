@@ -145,3 +145,29 @@ TEST_F(PlayerUnderX, RunsFromAReadOnlyMediumWithoutWriting) {
     terminate(*player);
     EXPECT_TRUE(QDir(home.path()).isEmpty());
 }
+
+TEST(PlayerCommandLine, HelpAndVersionNeedNoDisplay) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    const auto run = [&](const QStringList& args) {
+        QProcess player;
+        player.setProcessEnvironment(env);
+        player.start(playerBinary(), args);
+        EXPECT_TRUE(player.waitForFinished(10000));
+        return std::pair(player.exitCode(), QString::fromUtf8(player.readAllStandardOutput() +
+                                                              player.readAllStandardError()));
+    };
+    const auto [versionCode, version] = run({"--version"});
+    EXPECT_EQ(versionCode, 0);
+    EXPECT_EQ(version, "QOR Player 0.7.4.5\nBeta Build 745\n");
+
+    const auto [helpCode, help] = run({"--help"});
+    EXPECT_EQ(helpCode, 0);
+    EXPECT_TRUE(help.contains("--home DIR")) << help.toStdString();
+
+    const auto [badCode, bad] = run({"--frobnicate"});
+    EXPECT_EQ(badCode, 2);
+    EXPECT_TRUE(bad.contains("unknown option '--frobnicate'")) << bad.toStdString();
+}
