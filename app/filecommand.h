@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <climits>
 #include <optional>
 
 namespace qor {
@@ -15,8 +16,8 @@ struct FileCommand {
     bool onlyUpdPls = false;
 };
 
-// Longer records cannot hold a path and are dropped unread.
-inline constexpr qsizetype kMaxFileCommandSize = 4096 + 1;
+// Longer records cannot hold a path (a letter and PATH_MAX bytes) and are dropped unread.
+inline constexpr qsizetype kMaxFileCommandSize = PATH_MAX + 1;
 
 // The record for a second copy's command line: empty without arguments; a relative path is
 // made absolute against workingDir, since the running copy has a working folder of its own.

@@ -8,6 +8,22 @@
 
 namespace qor {
 
+namespace {
+
+// Nothing when the file exists but cannot be read; an empty document when there is no file.
+std::optional<IniDocument> read(const QString& path) {
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        return IniDocument::decode(file.readAll());
+    }
+    if (file.exists()) {
+        return std::nullopt;
+    }
+    return IniDocument();
+}
+
+} // namespace
+
 IniFile::IniFile(QString path)
     : m_path(std::move(path)) {}
 
@@ -16,11 +32,7 @@ bool IniFile::exists() const {
 }
 
 IniDocument IniFile::load() const {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return IniDocument::decode(file.readAll());
+    return read(m_path).value_or(IniDocument());
 }
 
 bool IniFile::save(const IniDocument& document) {
@@ -38,16 +50,8 @@ bool IniFile::save(const IniDocument& document) {
 
 template <typename Edit> bool IniFile::update(Edit&& edit) {
     // A file that exists but cannot be read must not be replaced by the one key being written.
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly) && file.exists()) {
-        return false;
-    }
-    IniDocument document = IniDocument::decode(file.isOpen() ? file.readAll() : QByteArray());
-    file.close();
-    if (!edit(document)) {
-        return false;
-    }
-    return save(document);
+    std::optional<IniDocument> document = read(m_path);
+    return document && edit(*document) && save(*document);
 }
 
 QString IniFile::readString(QStringView section, QStringView key,

@@ -4,7 +4,6 @@
 #include "app/programfolder.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace qor {
 
@@ -22,21 +21,13 @@ LanguagePresence& presence() {
     return value;
 }
 
-IniDocument readDocument(const QString& path) {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return IniDocument::decode(file.readAll());
-}
-
 } // namespace
 
 LanguageFile::LanguageFile()
     : LanguageFile(currentPath()) {}
 
 LanguageFile::LanguageFile(const QString& path)
-    : m_document(readDocument(path)) {}
+    : m_document(IniFile(path).load()) {}
 
 QString LanguageFile::text(const TextKey& key) const {
     const auto value =
@@ -112,7 +103,7 @@ QImage builtInLanguageIcon() {
 }
 
 LanguageInfo readLanguageInfo(const QString& path) {
-    const IniDocument document = readDocument(path);
+    const IniDocument document = IniFile(path).load();
     const QString unknown = QStringLiteral("Unknown");
     LanguageInfo info;
     info.language = document.value(u"AboutLang", u"Language").value_or(QString());

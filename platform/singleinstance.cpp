@@ -1,7 +1,5 @@
 #include "platform/singleinstance.h"
 
-#include "app/filecommand.h"
-
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QSocketNotifier>
@@ -24,6 +22,9 @@ constexpr char kChannelName[] = "QOR_FileCommand";
 // for this long before it gives up.
 constexpr int kStartRaceMs = 3000;
 constexpr int kSendTimeoutSec = 5;
+// Records are short (a letter and a path); anything longer than this is cut by the kernel and
+// dropped here, the rest is judged by whoever reads the record.
+constexpr qsizetype kMaxDatagram = 64 * 1024;
 
 QString errnoText(const char* what) {
     return QStringLiteral("%1: %2").arg(QLatin1StringView(what),
@@ -171,8 +172,7 @@ void SingleInstance::listen() {
 }
 
 void SingleInstance::drain() {
-    // One byte more than a valid record can have, to tell a cut-off record.
-    QByteArray buffer(kMaxFileCommandSize + 1, Qt::Uninitialized);
+    QByteArray buffer(kMaxDatagram, Qt::Uninitialized);
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))];
     while (true) {
         iovec io{buffer.data(), static_cast<size_t>(buffer.size())};
@@ -188,7 +188,7 @@ void SingleInstance::drain() {
             }
             return; // EAGAIN: nothing more waits
         }
-        if ((message.msg_flags & MSG_TRUNC) || size > kMaxFileCommandSize) {
+        if ((message.msg_flags & MSG_TRUNC) || size > kMaxDatagram) {
             continue;
         }
         const cmsghdr* header = CMSG_FIRSTHDR(&message);

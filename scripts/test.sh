@@ -12,14 +12,17 @@ unset DISPLAY WAYLAND_DISPLAY QOR_HOME
 
 step() { printf '\n== %s\n' "$*"; }
 
+step "format (.clang-format)"
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
 step "build (RelWithDebInfo)"
-cmake --preset default >/dev/null
+cmake --preset default -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build --preset default -j "$jobs"
 step "tests"
 ctest --preset default -j "$jobs"
 
 step "build (ASan + UBSan)"
-cmake --preset asan >/dev/null
+cmake --preset asan -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build --preset asan -j "$jobs"
 step "tests under ASan + UBSan"
 ctest --preset asan -j "$jobs"

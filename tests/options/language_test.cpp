@@ -109,6 +109,21 @@ TEST(LanguageFiles, PresenceFlags) {
     EXPECT_TRUE(detectLanguages().currentLanguagePresent);
 }
 
+TEST(LanguageFiles, PresenceFlagsWithoutAnyLanguageFile) {
+    TempHome home(TempHome::ShippedData::None);
+    writeFile(home.file("Language/notes.txt"), "[Main]\nPlay=x\n");
+    const LanguagePresence none = detectLanguages();
+    EXPECT_FALSE(none.languagesPresent);
+    EXPECT_FALSE(none.currentLanguagePresent);
+    EXPECT_EQ(uiText(texts::Main::Play), QStringLiteral(u"Продолжить"));
+
+    // Any spelling of the extension counts, as it did on Windows.
+    writeFile(home.file("Language/Russian.LNG"), "[Main]\nPlay=x\n");
+    const LanguagePresence found = detectLanguages();
+    EXPECT_TRUE(found.languagesPresent);
+    EXPECT_TRUE(found.currentLanguagePresent);
+}
+
 TEST(LanguageFiles, AboutLangDescribesTheFile) {
     TempHome home;
     writeFile(home.file("Language/Bare.lng"), "[Main]\nPlay=x\n");

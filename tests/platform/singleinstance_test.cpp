@@ -113,11 +113,12 @@ TEST_F(CommandChannel, CopiesStartedTogetherAllArrive) {
 
 TEST_F(CommandChannel, DamagedRecordsAreDropped) {
     first->listen();
-    ASSERT_TRUE(sendRaw(first->socketPath(), "o/" + QByteArray(5000, 'a'))); // longer than any path
+    ASSERT_TRUE(sendRaw(first->socketPath(), "o/" + QByteArray(100 * 1024, 'a'))); // cut short
+    ASSERT_TRUE(sendRaw(first->socketPath(), "o/" + QByteArray(5000, 'a'))); // longer than a path
     ASSERT_TRUE(sendRaw(first->socketPath(), QByteArray("o/a\0.mp3", 8)));
     ASSERT_TRUE(sendRaw(first->socketPath(), "o/ok.mp3"));
-    ASSERT_TRUE(waitForRecords(2));
-    EXPECT_EQ(records.size(), 2);
+    ASSERT_TRUE(waitForRecords(3));
+    EXPECT_EQ(records.size(), 3);
     ASSERT_EQ(engine.openRequests().size(), 1);
     EXPECT_EQ(engine.openRequests()[0].fileName, QStringLiteral("/ok.mp3"));
 }

@@ -22,10 +22,11 @@ EnvGuard::~EnvGuard() {
     }
 }
 
-TempHome::TempHome()
+TempHome::TempHome(ShippedData shipped)
     : m_previous(ProgramFolder::current()) {
-    ProgramFolder::setCurrent(
-        ProgramFolder::resolve(m_dir.path(), QFileInfo(playerBinary()).path()));
+    const QString exeDir = shipped == ShippedData::Found ? QFileInfo(playerBinary()).path()
+                                                         : m_dir.filePath(QStringLiteral("bin"));
+    ProgramFolder::setCurrent(ProgramFolder::resolve(m_dir.path(), exeDir));
 }
 
 TempHome::~TempHome() {

@@ -23,10 +23,12 @@ private:
     std::optional<QByteArray> m_old;
 };
 
-// A portable program folder in a fresh temporary directory, made current.
+// A portable program folder in a fresh temporary directory, made current. By default the
+// language files the build lays out are found behind it, as they are for the real player.
 class TempHome {
 public:
-    TempHome();
+    enum class ShippedData { Found, None };
+    explicit TempHome(ShippedData shipped = ShippedData::Found);
     ~TempHome();
     QString path() const { return m_dir.path(); }
     QString file(const QString& relative) const { return m_dir.filePath(relative); }
