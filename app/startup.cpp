@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
 
@@ -32,6 +33,10 @@ void preferXcb() {
 
 int runPlayer(int argc, char** argv, const CommandLine& line) {
     Q_UNUSED(argc);
+    if (const QFileInfo home(line.home); !line.home.isEmpty() && home.exists() && !home.isDir()) {
+        std::fprintf(stderr, "qor-player: --home %s is not a folder\n", qPrintable(line.home));
+        return 2;
+    }
     SingleInstance channel;
     switch (channel.start(encodeFileCommand(line, QDir::currentPath()))) {
     case SingleInstance::Role::Delivered:

@@ -170,4 +170,8 @@ TEST(PlayerCommandLine, HelpAndVersionNeedNoDisplay) {
     const auto [badCode, bad] = run({"--frobnicate"});
     EXPECT_EQ(badCode, 2);
     EXPECT_TRUE(bad.contains("unknown option '--frobnicate'")) << bad.toStdString();
+
+    const auto [fileCode, file] = run({"--home", playerBinary()});
+    EXPECT_EQ(fileCode, 2);
+    EXPECT_TRUE(file.contains("is not a folder")) << file.toStdString();
 }
