@@ -14,9 +14,8 @@ struct DefaultKey {
     const char16_t* value;
 };
 
-// Sections and keys in the order a new file lists them.
+// Sections and keys in the order a new file lists them, after QOR/Version.
 constexpr DefaultKey kDefaults[] = {
-    {u"QOR", u"Version", nullptr}, // the version, filled in below
     {u"QOR", u"StayOnTop", u"0"},
     {u"System", u"OutputType", u"1"},
     {u"System", u"OutputDriver", u"1"},
@@ -89,9 +88,9 @@ IniFile config() {
 
 bool writeDefaultConfig(IniFile& file) {
     IniDocument document;
-    const QString version = QString::fromLatin1(kVersion);
+    document.setValue(u"QOR", u"Version", QString::fromLatin1(kVersion));
     for (const DefaultKey& d : kDefaults) {
-        document.setValue(d.section, d.key, d.value ? QStringView(d.value) : QStringView(version));
+        document.setValue(d.section, d.key, d.value);
     }
     return file.save(document);
 }

@@ -23,5 +23,5 @@ int main(int argc, char** argv) {
         std::printf("%s %s\n%s\n", qor::kAppTitle, qor::kVersion, qor::kBuildText);
         return 0;
     }
-    return qor::runPlayer(argc, argv, line);
+    return qor::runPlayer(argv[0], line);
 }

@@ -31,8 +31,7 @@ void preferXcb() {
 
 } // namespace
 
-int runPlayer(int argc, char** argv, const CommandLine& line) {
-    Q_UNUSED(argc);
+int runPlayer(char* programPath, const CommandLine& line) {
     if (const QFileInfo home(line.home); !line.home.isEmpty() && home.exists() && !home.isDir()) {
         std::fprintf(stderr, "qor-player: --home %s is not a folder\n", qPrintable(line.home));
         return 2;
@@ -49,8 +48,10 @@ int runPlayer(int argc, char** argv, const CommandLine& line) {
     }
 
     preferXcb();
-    int qtArgc = 1; // the player's arguments are its own, not Qt's
-    QApplication app(qtArgc, argv);
+    // The player's arguments are its own, not Qt's.
+    int qtArgc = 1;
+    char* qtArgv[] = {programPath, nullptr};
+    QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("qor-player"));
     QApplication::setApplicationDisplayName(QLatin1StringView(kAppTitle));
     QApplication::setApplicationVersion(QLatin1StringView(kVersion));

@@ -6,6 +6,6 @@ struct CommandLine;
 
 // Runs the player: hands the command line to a copy that already runs, or becomes the
 // running copy and returns when its main window closes.
-int runPlayer(int argc, char** argv, const CommandLine& line);
+int runPlayer(char* programPath, const CommandLine& line);
 
 } // namespace qor
