@@ -1,0 +1,104 @@
+#include "formats/wavfile.h"
+
+#include "formats/bytes.h"
+#include "formats/bytesource.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace qor {
+
+namespace {
+
+std::uint32_t clampToUInt32(std::uint64_t value) {
+    return std::uint32_t(std::min<std::uint64_t>(value, std::numeric_limits<std::uint32_t>::max()));
+}
+
+} // namespace
+
+bool TWAVfile::ReadFromFile(const std::string& FileName) {
+    Reset();
+    const auto source = FileSource::open(FileName);
+    return source && Read(*source);
+}
+
+bool TWAVfile::Read(ByteSource& source) {
+    Reset();
+    std::array<std::uint8_t, 36> header{};
+    if (!source.readExactly(0, header))
+        return false;
+    const std::uint32_t formatSize = bytes::le32(&header[16]);
+
+    // Whatever chunk follows the format chunk is taken as the data chunk.
+    std::uint32_t dataSize = 0;
+    const std::int64_t nextChunkSizeAt = 24 + std::int64_t(formatSize);
+    if (nextChunkSizeAt < source.size()) {
+        std::array<std::uint8_t, 4> size{};
+        if (!source.readExactly(nextChunkSizeAt, size))
+            return false;
+        dataSize = bytes::le32(size.data());
+    }
+
+    const std::uint16_t channels = bytes::le16(&header[22]);
+    if (!bytes::matches(header, 0, "RIFF") || !bytes::matches(header, 8, "WAVE") ||
+        !bytes::matches(header, 12, "fmt ") || channels == 0)
+        return true;
+
+    m_valid = true;
+    m_formatSize = formatSize;
+    m_formatID = bytes::le16(&header[20]);
+    m_channelNumber = std::uint8_t(channels);
+    m_sampleRate = bytes::le32(&header[24]);
+    m_bytesPerSecond = bytes::le32(&header[28]);
+    m_blockAlign = bytes::le16(&header[32]);
+    m_bitsPerSample = std::uint8_t(bytes::le16(&header[34]));
+    // Without a block size the sample count is unknown; the duration then comes from the
+    // byte rate.
+    m_sampleNumber = m_blockAlign == 0 ? 0 : dataSize / m_blockAlign;
+    m_fileSize = clampToUInt32(std::uint64_t(bytes::le32(&header[4])) + 8);
+    m_headerSize = std::min(clampToUInt32(std::uint64_t(formatSize) + 28), m_fileSize);
+    return true;
+}
+
+std::string TWAVfile::Format() const {
+    switch (m_formatID) {
+    case 1:
+        return "Windows PCM";
+    case 2:
+        return "Microsoft ADPCM";
+    case 6:
+        return "A-LAW";
+    case 7:
+        return "MU-LAW";
+    case 17:
+        return "DVI/IMA ADPCM";
+    case 85:
+        return "MPEG Layer III";
+    default:
+        return {};
+    }
+}
+
+std::string TWAVfile::ChannelMode() const {
+    switch (m_channelNumber) {
+    case 0:
+        return "Unknown";
+    case 1:
+        return "Mono";
+    case 2:
+        return "Stereo";
+    default:
+        return "Multichannel";
+    }
+}
+
+double TWAVfile::Duration() const {
+    if (!m_valid)
+        return 0;
+    if (m_sampleNumber > 0)
+        return m_sampleRate > 0 ? double(m_sampleNumber) / m_sampleRate : 0;
+    return m_bytesPerSecond > 0 ? double(m_fileSize - m_headerSize) / m_bytesPerSecond : 0;
+}
+
+} // namespace qor
