@@ -82,11 +82,12 @@ struct FileData {
     std::u16string Texts[kTextCount];
 };
 
-// A UTF-16LE text of length bytes, of which at most 500 are kept.
+// A UTF-16LE text of length bytes. From 502 bytes on only the first 500 are read; a length of
+// 501 is read whole, its odd byte belonging to no character.
 std::u16string readText(Cursor& cursor, std::int64_t length) {
     constexpr std::int64_t kKeptBytes = TWMAfile::kMaxTextLength * 2;
     const std::int64_t kept = length >= kKeptBytes + 2 ? kKeptBytes : length;
-    std::array<std::uint8_t, kKeptBytes> raw;
+    std::array<std::uint8_t, kKeptBytes + 1> raw;
     const auto bytes = std::span(raw).first(std::size_t(kept));
     cursor.read(bytes);
     cursor.skip(length - kept);

@@ -30,14 +30,26 @@ ctest --preset asan -j "$jobs"
 step "fuzz targets"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs" --target fuzzers
-fuzz_seconds=${QOR_FUZZ_SECONDS:-15}
-for target in build-fuzz/bin/fuzz_*; do
-  name=$(basename "$target")
-  corpus=$(mktemp -d)
-  cp fuzz/corpus/"${name#fuzz_}"/* "$corpus"/ 2>/dev/null || true
-  echo "$name: ${fuzz_seconds}s"
-  "$target" -max_total_time="$fuzz_seconds" -print_final_stats=0 "$corpus" 2>"$corpus/log" ||
-    { tail -n 40 "$corpus/log"; exit 1; }
-  rm -rf "$corpus"
-done
+seeds=build-fuzz/seeds
+rm -rf "$seeds" && build-fuzz/bin/make_format_seeds "$seeds"
+export seeds
+# The audio header readers take files from anywhere, so they get the longer run.
+fuzz_one() {
+  local target=$1 name=${1##*/fuzz_} seconds=${QOR_FUZZ_SECONDS:-15} work
+  case $name in mpeg | id3v1 | id3v2 | wav | wma) seconds=${QOR_FUZZ_READER_SECONDS:-30} ;; esac
+  work=$(mktemp -d)
+  mkdir "$work/corpus"
+  cp fuzz/corpus/"$name"/* "$seeds/$name"/* "$work/corpus"/ 2>/dev/null || true
+  if "$target" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$work/" \
+    "$work/corpus" >"$work/log" 2>&1; then
+    echo "fuzz_$name: ${seconds}s, $(grep -o 'number_of_executed_units: [0-9]*' "$work/log" | cut -d' ' -f2) runs, clean"
+    rm -rf "$work"
+  else
+    echo "fuzz_$name: FAILED (artifacts in $work)"
+    tail -n 40 "$work/log"
+    return 1
+  fi
+}
+export -f fuzz_one
+printf '%s\n' build-fuzz/bin/fuzz_* | xargs -P "$jobs" -I{} bash -c 'fuzz_one {}'
 echo "fuzz targets: all clean"

@@ -103,14 +103,18 @@ TEST(TWMAfile, LongTextsAreCut) {
     const TWMAfile wma = read(asfFile({
         audioObjects(),
         asfContentDescription(title, u"Artist", u"Comment"),
-        asfExtendedContentDescription({{u"WM/Genre", 0, utf16(std::u16string(251, u'g'))},
-                                       {name, 0, utf16(u"dropped")},
-                                       {u"WM/Year", 0, utf16(u"1999")}}),
+        asfExtendedContentDescription(
+            {{u"WM/Genre", 0, utf16(std::u16string(251, u'g'))},
+             {name, 0, utf16(u"dropped")},
+             // 501 bytes: read whole, the odd byte ignored.
+             {u"WM/AlbumTitle", 0, utf16(std::u16string(250, u'b')) + Bytes{0x41}},
+             {u"WM/Year", 0, utf16(u"1999")}}),
     }));
     ASSERT_TRUE(wma.Valid());
     EXPECT_EQ(wma.Title(), std::u16string(250, u'a'));
     EXPECT_EQ(wma.Artist(), u"Artist"); // read from after the skipped rest of the title
     EXPECT_EQ(wma.Genre(), std::u16string(250, u'g'));
+    EXPECT_EQ(wma.Album(), std::u16string(250, u'b'));
     EXPECT_EQ(wma.Year(), u"1999");
 }
 
