@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -169,16 +170,30 @@ std::optional<FoundFrame> findFrame(const Block& block, std::int64_t bytesRead) 
 }
 
 // Looks backward from near the end of the block for an encoder mark, over span positions.
+// memrchr finds the candidates' first letters, so a block without marks costs next to nothing.
 std::string searchVendor(const Block& block, int span) {
     const int last = std::min(span, kVendorSearchStart);
-    for (int i = 0; i <= last; ++i) {
-        const std::size_t at = std::size_t(kVendorSearchStart - i);
-        if (bytes::matches(block, at, "LAME"))
-            return std::string(reinterpret_cast<const char*>(block.data() + at), 8);
-        if (bytes::matches(block, at, "GOGO"))
-            return "GOGO";
-    }
-    return {};
+    const auto lastMark = [&](char first, std::string_view mark) -> int {
+        const std::uint8_t* low = block.data() + (kVendorSearchStart - last);
+        std::size_t length = std::size_t(last + 1);
+        while (length > 0) {
+            const void* hit = ::memrchr(low, first, length);
+            if (!hit)
+                return -1;
+            const auto at = static_cast<const std::uint8_t*>(hit) - block.data();
+            if (bytes::matches(block, std::size_t(at), mark))
+                return int(at);
+            length = std::size_t(static_cast<const std::uint8_t*>(hit) - low);
+        }
+        return -1;
+    };
+    const int lame = lastMark('L', "LAME");
+    const int gogo = lastMark('G', "GOGO");
+    if (lame < 0 && gogo < 0)
+        return {};
+    if (lame > gogo)
+        return std::string(reinterpret_cast<const char*>(block.data() + lame), 8);
+    return "GOGO";
 }
 
 // Reads up to one block at offset; the rest of the block stays zero.
@@ -186,6 +201,44 @@ std::int64_t readBlock(ByteSource& source, std::int64_t offset, Block& block) {
     block.fill(0);
     return source.readAt(offset, block);
 }
+
+// The tag readers and the vendor search all read near the end of the file: the ID3v1 tag, the
+// Lyrics3 footer in front of it and the block before it. One read of the last block and a tag
+// serves them all; other reads go straight through.
+class TailCachedSource final : public ByteSource {
+public:
+    static constexpr std::int64_t kTailSize = TMPEGaudio::kBlockSize + 128;
+
+    explicit TailCachedSource(ByteSource& inner)
+        : m_inner(inner)
+        , m_size(inner.size())
+        , m_tailStart(std::max<std::int64_t>(0, m_size - kTailSize)) {}
+
+    std::int64_t size() const override { return m_size; }
+
+    std::int64_t readAt(std::int64_t offset, std::span<std::uint8_t> out) override {
+        if (offset < m_tailStart || offset >= m_size)
+            return m_inner.readAt(offset, out);
+        if (m_tailLength < 0) {
+            const auto tail = std::span(m_tail).first(std::size_t(m_size - m_tailStart));
+            m_tailLength = m_inner.readAt(m_tailStart, tail);
+            if (m_tailLength < 0)
+                return -1;
+        }
+        const std::int64_t from = offset - m_tailStart;
+        const auto count =
+            std::size_t(std::clamp<std::int64_t>(m_tailLength - from, 0, std::int64_t(out.size())));
+        std::copy_n(m_tail.begin() + from, count, out.begin());
+        return std::int64_t(count);
+    }
+
+private:
+    ByteSource& m_inner;
+    std::int64_t m_size;
+    std::int64_t m_tailStart;
+    std::int64_t m_tailLength = -1; // not read yet
+    std::array<std::uint8_t, kTailSize> m_tail;
+};
 
 std::int32_t clampToInt32(std::int64_t value) {
     return std::int32_t(std::min<std::int64_t>(value, std::numeric_limits<std::int32_t>::max()));
@@ -216,7 +269,8 @@ bool TMPEGaudio::ReadFromFile(const std::string& FileName) {
 
 bool TMPEGaudio::Read(ByteSource& source) {
     Reset();
-    const bool ok = readFrames(source);
+    TailCachedSource cached(source);
+    const bool ok = readFrames(cached);
     if (!ok || !m_frame.Found)
         Reset();
     return ok;
