@@ -57,4 +57,15 @@ private:
     std::span<const std::uint8_t> m_bytes;
 };
 
+// Opens fileName and lets the reader read it. A file that does not open leaves the reader as
+// freshly made.
+template <class Reader> bool readFromFile(Reader& reader, const std::string& fileName) {
+    const auto source = FileSource::open(fileName);
+    if (!source) {
+        reader = Reader();
+        return false;
+    }
+    return reader.Read(*source);
+}
+
 } // namespace qor

@@ -26,9 +26,7 @@ std::int32_t statedLyricsSize(std::span<const std::uint8_t> digits) {
 } // namespace
 
 bool TID3v1::ReadFromFile(const std::string& FileName) {
-    Reset();
-    const auto source = FileSource::open(FileName);
-    return source && Read(*source);
+    return readFromFile(*this, FileName);
 }
 
 bool TID3v1::Read(ByteSource& source) {

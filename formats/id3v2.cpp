@@ -8,9 +8,7 @@
 namespace qor {
 
 bool TID3v2::ReadFromFile(const std::string& FileName) {
-    Reset();
-    const auto source = FileSource::open(FileName);
-    return source && Read(*source);
+    return readFromFile(*this, FileName);
 }
 
 bool TID3v2::Read(ByteSource& source) {

@@ -262,9 +262,7 @@ void TMPEGaudio::Reset() {
 }
 
 bool TMPEGaudio::ReadFromFile(const std::string& FileName) {
-    Reset();
-    const auto source = FileSource::open(FileName);
-    return source && Read(*source);
+    return readFromFile(*this, FileName);
 }
 
 bool TMPEGaudio::Read(ByteSource& source) {

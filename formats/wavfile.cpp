@@ -18,9 +18,7 @@ std::uint32_t clampToUInt32(std::uint64_t value) {
 } // namespace
 
 bool TWAVfile::ReadFromFile(const std::string& FileName) {
-    Reset();
-    const auto source = FileSource::open(FileName);
-    return source && Read(*source);
+    return readFromFile(*this, FileName);
 }
 
 bool TWAVfile::Read(ByteSource& source) {

@@ -205,9 +205,7 @@ bool readHeader(Cursor& cursor, FileData& data) {
 } // namespace
 
 bool TWMAfile::ReadFromFile(const std::string& FileName) {
-    Reset();
-    const auto source = FileSource::open(FileName);
-    return source && Read(*source);
+    return readFromFile(*this, FileName);
 }
 
 bool TWMAfile::Read(ByteSource& source) {

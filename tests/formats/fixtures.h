@@ -3,6 +3,8 @@
 // Byte-built audio files for the header readers' edge cases. Plain C++ so that the fuzz seed
 // generator can write the same bytes out as its corpus.
 
+#include "formats/bytesource.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -12,6 +14,12 @@
 namespace qor::fixtures {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// Lets a header reader read bytes as it reads a file.
+template <class Reader> bool readBytes(Reader& reader, const Bytes& bytes) {
+    MemorySource source(bytes);
+    return reader.Read(source);
+}
 
 Bytes& operator+=(Bytes& bytes, const Bytes& more);
 Bytes operator+(Bytes bytes, const Bytes& more);

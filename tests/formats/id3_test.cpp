@@ -1,5 +1,4 @@
 #include "fixtures.h"
-#include "formats/bytesource.h"
 #include "formats/id3v1.h"
 #include "formats/id3v2.h"
 
@@ -9,11 +8,6 @@ using namespace qor;
 using namespace qor::fixtures;
 
 namespace {
-
-template <class Reader> bool readBytes(Reader& reader, const Bytes& bytes) {
-    MemorySource source(bytes);
-    return reader.Read(source);
-}
 
 struct ID3v2Case {
     const char* name;

@@ -1,5 +1,4 @@
 #include "fixtures.h"
-#include "formats/bytesource.h"
 #include "formats/mpegaudio.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +12,7 @@ namespace {
 
 TMPEGaudio read(const Bytes& bytes) {
     TMPEGaudio mpeg;
-    MemorySource source(bytes);
-    EXPECT_TRUE(mpeg.Read(source));
+    EXPECT_TRUE(readBytes(mpeg, bytes));
     return mpeg;
 }
 
@@ -170,12 +168,9 @@ TEST(TMPEGaudio, NoFrameLeavesAResetReader) {
 
 TEST(TMPEGaudio, EachReadStartsAfresh) {
     TMPEGaudio mpeg;
-    MemorySource good(padTo(frames({}, 4), 100'000));
-    ASSERT_TRUE(mpeg.Read(good));
+    ASSERT_TRUE(readBytes(mpeg, padTo(frames({}, 4), 100'000)));
     ASSERT_TRUE(mpeg.Valid());
-    const Bytes junk = zeros(5000);
-    MemorySource bad(junk);
-    ASSERT_TRUE(mpeg.Read(bad));
+    ASSERT_TRUE(readBytes(mpeg, zeros(5000)));
     expectReset(mpeg);
 }
 
@@ -310,7 +305,7 @@ TEST(TMPEGaudio, VendorSearch) {
          "LAME3.90"},
         {"in the block before the ID3v1 tag",
          withMark(longFile, 200'000 - 3458 + 3000, "LAME3.90") + id3v1Tag(), "LAME3.90"},
-        {"too close to the end", withMark(longFile, 200'000 - 7, "LAME3.90"), ""},
+        {"too close to the end", withMark(longFile, 200'000 - 7, "LAME"), ""},
         // A file shorter than a block: its end still lines up with the end of the block, so
         // the mark is within the span from there, though not from the first block's start.
         {"short file", withMark(padTo(start, 3000), 1000, "LAME3.96"), "LAME3.96"},

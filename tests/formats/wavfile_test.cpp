@@ -1,5 +1,4 @@
 #include "fixtures.h"
-#include "formats/bytesource.h"
 #include "formats/wavfile.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +10,7 @@ namespace {
 
 TWAVfile read(const Bytes& bytes, bool expectedResult = true) {
     TWAVfile wav;
-    MemorySource source(bytes);
-    EXPECT_EQ(wav.Read(source), expectedResult);
+    EXPECT_EQ(readBytes(wav, bytes), expectedResult);
     return wav;
 }
 
@@ -172,15 +170,12 @@ TEST(TWAVfile, NotAWavHeader) {
 TEST(TWAVfile, ShortFilesAreReadFailures) {
     const Bytes full = wavFile({.dataSize = 400, .audioBytes = 400});
     TWAVfile wav;
-    MemorySource good(full);
-    ASSERT_TRUE(wav.Read(good));
+    ASSERT_TRUE(readBytes(wav, full));
     ASSERT_TRUE(wav.Valid());
     // 35 bytes: no whole header. 42 bytes: the data size field is cut.
     for (const std::size_t size : {std::size_t(0), std::size_t(35), std::size_t(42)}) {
         SCOPED_TRACE(size);
-        const Bytes cut(full.begin(), full.begin() + std::ptrdiff_t(size));
-        MemorySource source(cut);
-        EXPECT_FALSE(wav.Read(source));
+        EXPECT_FALSE(readBytes(wav, Bytes(full.begin(), full.begin() + std::ptrdiff_t(size))));
         EXPECT_FALSE(wav.Valid());
         EXPECT_EQ(wav.FormatSize(), 0u);
     }

@@ -1,6 +1,5 @@
 #include "fixtures.h"
 #include "formats/asfguid.h"
-#include "formats/bytesource.h"
 #include "formats/wmafile.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +11,7 @@ namespace {
 
 TWMAfile read(const Bytes& bytes, bool expectedResult = true) {
     TWMAfile wma;
-    MemorySource source(bytes);
-    EXPECT_EQ(wma.Read(source), expectedResult);
+    EXPECT_EQ(readBytes(wma, bytes), expectedResult);
     return wma;
 }
 
