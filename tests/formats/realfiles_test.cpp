@@ -40,9 +40,8 @@ protected:
     static void SetUpTestSuite() {
         s_dir = std::make_unique<QTemporaryDir>();
         // Three seconds of two tones, one per channel, so joint stereo has work to do.
-        run(u"sox"_qs, {u"-n"_qs, u"-r"_qs, u"44100"_qs, u"-c"_qs, u"2"_qs, u"-b"_qs, u"16"_qs,
-                        path(u"source.wav"_qs), u"synth"_qs, u"3"_qs, u"sine"_qs, u"440"_qs,
-                        u"sine"_qs, u"660"_qs});
+        run("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", path("source.wav"), "synth", "3",
+                    "sine", "440", "sine", "660"});
     }
     static void TearDownTestSuite() { s_dir.reset(); }
 
@@ -60,35 +59,31 @@ struct Mp3Case {
 };
 
 TEST_F(RealFiles, Mp3AgreesWithTagLib) {
-    const QStringList tags = {u"--tt"_qs, u"Title"_qs, u"--ta"_qs, u"Artist"_qs};
+    const QStringList tags = {"--tt", "Title", "--ta", "Artist"};
     const Mp3Case cases[] = {
-        {"CBR 128 44.1k joint", {u"-b"_qs, u"128"_qs, u"-m"_qs, u"j"_qs}},
-        {"CBR 192 48k stereo",
-         {u"--resample"_qs, u"48"_qs, u"-b"_qs, u"192"_qs, u"-m"_qs, u"s"_qs}},
-        {"CBR 64 32k mono", {u"--resample"_qs, u"32"_qs, u"-b"_qs, u"64"_qs, u"-m"_qs, u"m"_qs}},
-        {"CBR 320 44.1k dual", {u"-b"_qs, u"320"_qs, u"-m"_qs, u"d"_qs}},
-        {"VBR V2 44.1k", {u"-V"_qs, u"2"_qs}},
-        {"VBR V0 48k stereo", {u"--resample"_qs, u"48"_qs, u"-V"_qs, u"0"_qs, u"-m"_qs, u"s"_qs}},
-        {"ABR 160 32k", {u"--resample"_qs, u"32"_qs, u"--abr"_qs, u"160"_qs}},
-        {"MPEG 2 CBR 64 24k", {u"--resample"_qs, u"24"_qs, u"-b"_qs, u"64"_qs}},
-        {"MPEG 2 VBR 22.05k mono",
-         {u"--resample"_qs, u"22.05"_qs, u"-V"_qs, u"5"_qs, u"-m"_qs, u"m"_qs}},
-        {"MPEG 2 CBR 32 16k mono",
-         {u"--resample"_qs, u"16"_qs, u"-b"_qs, u"32"_qs, u"-m"_qs, u"m"_qs}},
-        {"MPEG 2.5 CBR 32 11.025k", {u"--resample"_qs, u"11.025"_qs, u"-b"_qs, u"32"_qs}},
-        {"MPEG 2.5 VBR 8k mono", {u"--resample"_qs, u"8"_qs, u"-V"_qs, u"7"_qs, u"-m"_qs, u"m"_qs}},
-        {"ID3v2 and ID3v1", QStringList{u"-b"_qs, u"128"_qs, u"--add-id3v2"_qs} + tags},
-        {"ID3v2 only", QStringList{u"-V"_qs, u"4"_qs, u"--id3v2-only"_qs} + tags},
-        {"ID3v1 only", QStringList{u"-b"_qs, u"96"_qs, u"--id3v1-only"_qs} + tags},
-        {"Lyrics3 and ID3v1", QStringList{u"-b"_qs, u"128"_qs, u"--id3v1-only"_qs} + tags, true},
-        {"Lyrics3 at the end", {u"-V"_qs, u"3"_qs}, true},
+        {"CBR 128 44.1k joint", {"-b", "128", "-m", "j"}},
+        {"CBR 192 48k stereo", {"--resample", "48", "-b", "192", "-m", "s"}},
+        {"CBR 64 32k mono", {"--resample", "32", "-b", "64", "-m", "m"}},
+        {"CBR 320 44.1k dual", {"-b", "320", "-m", "d"}},
+        {"VBR V2 44.1k", {"-V", "2"}},
+        {"VBR V0 48k stereo", {"--resample", "48", "-V", "0", "-m", "s"}},
+        {"ABR 160 32k", {"--resample", "32", "--abr", "160"}},
+        {"MPEG 2 CBR 64 24k", {"--resample", "24", "-b", "64"}},
+        {"MPEG 2 VBR 22.05k mono", {"--resample", "22.05", "-V", "5", "-m", "m"}},
+        {"MPEG 2 CBR 32 16k mono", {"--resample", "16", "-b", "32", "-m", "m"}},
+        {"MPEG 2.5 CBR 32 11.025k", {"--resample", "11.025", "-b", "32"}},
+        {"MPEG 2.5 VBR 8k mono", {"--resample", "8", "-V", "7", "-m", "m"}},
+        {"ID3v2 and ID3v1", QStringList{"-b", "128", "--add-id3v2"} + tags},
+        {"ID3v2 only", QStringList{"-V", "4", "--id3v2-only"} + tags},
+        {"ID3v1 only", QStringList{"-b", "96", "--id3v1-only"} + tags},
+        {"Lyrics3 and ID3v1", QStringList{"-b", "128", "--id3v1-only"} + tags, true},
+        {"Lyrics3 at the end", {"-V", "3"}, true},
     };
     int index = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString file = path(u"%1.mp3"_qs.arg(index++));
-        run(u"lame"_qs,
-            QStringList{u"--quiet"_qs} + c.lameArgs + QStringList{path(u"source.wav"_qs), file});
+        const QString file = path(QString("%1.mp3").arg(index++));
+        run("lame", QStringList{"--quiet"} + c.lameArgs + QStringList{path("source.wav"), file});
         if (c.lyrics) {
             QByteArray bytes = test::readFile(file);
             const QByteArray block = "LYRICSBEGININD0000210LYR00012Some words";
@@ -135,31 +130,27 @@ struct WavCase {
 };
 
 TEST_F(RealFiles, WavAgreesWithTagLib) {
-    const QString ffmpeg = u"ffmpeg"_qs;
-    const QString sox = u"sox"_qs;
+    const QString ffmpeg = "ffmpeg";
+    const QString sox = "sox";
     const WavCase cases[] = {
-        {"sox 8-bit mono", sox, {u"-b"_qs, u"8"_qs, u"-c"_qs, u"1"_qs}},
-        {"sox 16-bit stereo", sox, {u"-b"_qs, u"16"_qs}},
-        {"sox 24-bit stereo", sox, {u"-b"_qs, u"24"_qs}},
-        {"sox 16-bit 6 channels", sox, {u"-b"_qs, u"16"_qs, u"-c"_qs, u"6"_qs}},
-        {"ffmpeg 16-bit stereo",
-         ffmpeg,
-         {u"-fflags"_qs, u"+bitexact"_qs, u"-c:a"_qs, u"pcm_s16le"_qs}},
+        {"sox 8-bit mono", sox, {"-b", "8", "-c", "1"}},
+        {"sox 16-bit stereo", sox, {"-b", "16"}},
+        {"sox 24-bit stereo", sox, {"-b", "24"}},
+        {"sox 16-bit 6 channels", sox, {"-b", "16", "-c", "6"}},
+        {"ffmpeg 16-bit stereo", ffmpeg, {"-fflags", "+bitexact", "-c:a", "pcm_s16le"}},
         {"ffmpeg 24-bit mono 48k",
          ffmpeg,
-         {u"-fflags"_qs, u"+bitexact"_qs, u"-ac"_qs, u"1"_qs, u"-ar"_qs, u"48000"_qs, u"-c:a"_qs,
-          u"pcm_s24le"_qs}},
+         {"-fflags", "+bitexact", "-ac", "1", "-ar", "48000", "-c:a", "pcm_s24le"}},
     };
     int index = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString file = path(u"%1.wav"_qs.arg(index++));
+        const QString file = path(QString("%1.wav").arg(index++));
         if (c.program == sox) {
-            run(sox, QStringList{path(u"source.wav"_qs)} + c.args + QStringList{file});
+            run(sox, QStringList{path("source.wav")} + c.args + QStringList{file});
         } else {
-            run(ffmpeg,
-                QStringList{u"-v"_qs, u"error"_qs, u"-y"_qs, u"-i"_qs, path(u"source.wav"_qs)} +
-                    c.args + QStringList{file});
+            run(ffmpeg, QStringList{"-v", "error", "-y", "-i", path("source.wav")} + c.args +
+                            QStringList{file});
         }
 
         TWAVfile wav;
@@ -182,9 +173,8 @@ TEST_F(RealFiles, WavWithAListChunkBeforeTheData) {
     // ffmpeg writes an INFO list between the format and data chunks unless told not to. The
     // reader takes whatever follows the format chunk for the data, so the sample count is that
     // of the list chunk.
-    const QString file = path(u"list.wav"_qs);
-    run(u"ffmpeg"_qs, {u"-v"_qs, u"error"_qs, u"-y"_qs, u"-i"_qs, path(u"source.wav"_qs),
-                       u"-c:a"_qs, u"pcm_s16le"_qs, file});
+    const QString file = path("list.wav");
+    run("ffmpeg", {"-v", "error", "-y", "-i", path("source.wav"), "-c:a", "pcm_s16le", file});
     const QByteArray bytes = test::readFile(file);
     ASSERT_EQ(bytes.mid(36, 4), "LIST");
     TWAVfile wav;
@@ -197,33 +187,33 @@ TEST_F(RealFiles, WavWithAListChunkBeforeTheData) {
 
 TEST_F(RealFiles, WmaAgreesWithTagLib) {
     // Twenty seconds, so the header and index weigh little against the audio.
-    const QString file = path(u"tags.wma"_qs);
-    run(u"ffmpeg"_qs, {u"-v"_qs,
-                       u"error"_qs,
-                       u"-y"_qs,
-                       u"-stream_loop"_qs,
-                       u"6"_qs,
-                       u"-i"_qs,
-                       path(u"source.wav"_qs),
-                       u"-t"_qs,
-                       u"20"_qs,
-                       u"-c:a"_qs,
-                       u"wmav2"_qs,
-                       u"-b:a"_qs,
-                       u"128k"_qs,
-                       u"-metadata"_qs,
-                       u"title=Заголовок"_qs,
-                       u"-metadata"_qs,
-                       u"artist=Artist"_qs,
-                       u"-metadata"_qs,
-                       u"album=Album"_qs,
-                       u"-metadata"_qs,
-                       u"genre=Rock"_qs,
-                       u"-metadata"_qs,
-                       u"WM/Year=2024"_qs,
-                       u"-metadata"_qs,
-                       u"WM/Track=7"_qs,
-                       file});
+    const QString file = path("tags.wma");
+    run("ffmpeg", {"-v",
+                   "error",
+                   "-y",
+                   "-stream_loop",
+                   "6",
+                   "-i",
+                   path("source.wav"),
+                   "-t",
+                   "20",
+                   "-c:a",
+                   "wmav2",
+                   "-b:a",
+                   "128k",
+                   "-metadata",
+                   "title=Заголовок",
+                   "-metadata",
+                   "artist=Artist",
+                   "-metadata",
+                   "album=Album",
+                   "-metadata",
+                   "genre=Rock",
+                   "-metadata",
+                   "WM/Year=2024",
+                   "-metadata",
+                   "WM/Track=7",
+                   file});
 
     TWMAfile wma;
     ASSERT_TRUE(wma.ReadFromFile(native(file)));
