@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/sound/sounderror.h"
+#include "app/sound/soundstream.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace qor {
+
+// The program's sound system on GStreamer. Configure the output (type, device, mixer), then
+// init with a mixing rate; close and init again to change any of them. Streams opened here take
+// the output, the network settings and the analyser switch as they are at that moment. Every
+// failing call leaves its code for lastError().
+class SoundLibrary {
+public:
+    // The oldest GStreamer the program is built and tested for.
+    static constexpr int kMinimumMajor = 1;
+    static constexpr int kMinimumMinor = 20;
+
+    // Sets up GStreamer once per process. Call before anything else of this class.
+    static void initialiseGStreamer();
+    // The start-up message for a GStreamer older than the program needs, or nothing.
+    static std::optional<QString> versionMismatch();
+    static std::optional<QString> versionMismatch(int major, int minor);
+    static QString versionMismatchCaption() { return QStringLiteral("Version mismatch"); }
+
+    bool setOutput(int type);
+    int output() const { return m_outputType; }
+    bool setDriver(int device);
+    int driver() const { return m_device; }
+    bool setMixer(int mixer);
+    int mixer() const { return m_mixer; }
+    int driverCount() const;
+    QString driverName(int device) const;
+
+    // Checks that the configured output opens. False with SoundError::Init when it does not.
+    bool init(int mixRate, int maxChannels, int flags);
+    void close();
+    bool initialised() const { return m_initialised; }
+    int mixRate() const { return m_mixRate; }
+
+    SoundError lastError() const { return m_error; }
+    QString lastErrorText() const { return soundErrorText(m_error); }
+
+    // Null when the stream cannot even start to open (see lastError()); a stream that fails
+    // later reports it itself.
+    std::unique_ptr<SoundStream> openStream(const QString& fileOrUrl);
+
+    // "[user:password@]host:port" as the settings make it; empty for no proxy.
+    void setProxy(const QByteArray& proxy) { m_stream.proxy = proxy; }
+    void setBufferProperties(int size, int preBuffer, int reBuffer);
+    void setSpectrumActive(bool active) { m_stream.spectrumActive = active; }
+    bool spectrumActive() const { return m_stream.spectrumActive; }
+
+private:
+    bool fail(SoundError error);
+
+    int m_outputType = 0;
+    int m_device = 0;
+    int m_mixer = 0;
+    int m_mixRate = 44100;
+    bool m_initialised = false;
+    SoundError m_error = SoundError::None;
+    StreamSettings m_stream;
+};
+
+} // namespace qor

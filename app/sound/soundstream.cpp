@@ -1,0 +1,387 @@
+#include "app/sound/soundstream.h"
+
+#include "app/sound/soundoutput.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <gst/gst.h>
+
+namespace qor {
+
+namespace {
+
+constexpr int kFlagAudio = 0x2;
+constexpr int kFlagSoftVolume = 0x10;
+// fluidsynth plays General MIDI quietly; this brings it near other files' loudness.
+constexpr double kMidiGain = 1.0;
+
+QString findSoundFont() {
+    for (const char* name :
+         {"sounds/sf2/TimGM6mb.sf2", "sounds/sf2/default-GM.sf2", "sounds/sf3/default-GM.sf3"}) {
+        const QString path =
+            QStandardPaths::locate(QStandardPaths::GenericDataLocation, QLatin1StringView(name));
+        if (!path.isEmpty())
+            return path;
+    }
+    return {};
+}
+
+SoundError errorFor(const GError* error, bool fromOutput) {
+    if (fromOutput)
+        return SoundError::Init;
+    if (error->domain == GST_RESOURCE_ERROR) {
+        switch (error->code) {
+        case GST_RESOURCE_ERROR_NOT_FOUND:
+            return SoundError::FileNotFound;
+        case GST_RESOURCE_ERROR_NO_SPACE_LEFT:
+            return SoundError::Memory;
+        case GST_RESOURCE_ERROR_OPEN_WRITE:
+        case GST_RESOURCE_ERROR_OPEN_READ_WRITE:
+        case GST_RESOURCE_ERROR_BUSY:
+            return SoundError::Init;
+        default:
+            return SoundError::FileBad;
+        }
+    }
+    if (error->domain == GST_STREAM_ERROR) {
+        switch (error->code) {
+        case GST_STREAM_ERROR_TYPE_NOT_FOUND:
+        case GST_STREAM_ERROR_WRONG_TYPE:
+            return SoundError::FileFormat;
+        case GST_STREAM_ERROR_CODEC_NOT_FOUND:
+            return SoundError::MediaPlayer;
+        default:
+            return SoundError::FileBad;
+        }
+    }
+    if (error->domain == GST_CORE_ERROR && error->code == GST_CORE_ERROR_MISSING_PLUGIN)
+        return SoundError::MediaPlayer;
+    return SoundError::FileBad;
+}
+
+// Copies what goes to the output into the analyser, with the running time it will play at.
+GstPadProbeReturn onOutputData(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
+    auto& analyser = **static_cast<std::shared_ptr<SoundAnalyser>*>(data);
+    if (info->type & GST_PAD_PROBE_TYPE_EVENT_FLUSH) {
+        if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_FLUSH_STOP)
+            analyser.clear();
+        return GST_PAD_PROBE_OK;
+    }
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    GstEvent* segmentEvent = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0);
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    if (segmentEvent && caps && GST_BUFFER_PTS_IS_VALID(buffer)) {
+        const GstSegment* segment = nullptr;
+        gst_event_parse_segment(segmentEvent, &segment);
+        const guint64 runningTime =
+            gst_segment_to_running_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+        int rate = 0;
+        gst_structure_get_int(gst_caps_get_structure(caps, 0), "rate", &rate);
+        GstMapInfo map;
+        if (runningTime != GST_CLOCK_TIME_NONE && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            analyser.push(std::int64_t(runningTime), reinterpret_cast<const float*>(map.data),
+                          int(map.size / (2 * sizeof(float))), rate);
+            gst_buffer_unmap(buffer, &map);
+        }
+    }
+    if (segmentEvent)
+        gst_event_unref(segmentEvent);
+    if (caps)
+        gst_caps_unref(caps);
+    return GST_PAD_PROBE_OK;
+}
+
+void onElementSetup(GstElement*, GstElement* element, gpointer data) {
+    const auto* settings = static_cast<const StreamSettings*>(data);
+    GstElementFactory* factory = gst_element_get_factory(element);
+    const gchar* name = factory ? GST_OBJECT_NAME(factory) : "";
+    if (g_str_equal(name, "fluiddec")) {
+        static const QByteArray soundFont = QFile::encodeName(findSoundFont());
+        if (!soundFont.isEmpty())
+            g_object_set(element, "soundfont", soundFont.constData(), nullptr);
+        g_object_set(element, "synth-gain", kMidiGain, nullptr);
+    } else if (g_str_equal(name, "queue2")) {
+        // Playback starts once the pre-buffer share of the buffer is filled.
+        g_object_set(element, "max-size-bytes", guint(std::max(settings->bufferSize, 1)),
+                     "high-watermark", std::clamp(settings->preBuffer, 1, 100) / 100.0, nullptr);
+    }
+}
+
+void onSourceSetup(GstElement*, GstElement* source, gpointer data) {
+    const auto* settings = static_cast<const StreamSettings*>(data);
+    if (!g_object_class_find_property(G_OBJECT_GET_CLASS(source), "proxy"))
+        return;
+    g_object_set(source, "user-agent", "QOR Player", "iradio-mode", TRUE, nullptr);
+    if (settings->proxy.isEmpty())
+        return;
+    // user:password@host:port: the credentials go in their own properties.
+    const QByteArray& proxy = settings->proxy;
+    const qsizetype at = proxy.lastIndexOf('@');
+    const QByteArray address = at < 0 ? proxy : proxy.mid(at + 1);
+    g_object_set(source, "proxy", ("http://" + address).constData(), nullptr);
+    if (at >= 0) {
+        const QByteArray credentials = proxy.left(at);
+        const qsizetype colon = credentials.indexOf(':');
+        g_object_set(source, "proxy-id", credentials.left(colon).constData(), "proxy-pw",
+                     colon < 0 ? "" : credentials.mid(colon + 1).constData(), nullptr);
+    }
+}
+
+} // namespace
+
+// Hands GStreamer's messages, posted on its own threads, to the stream on the UI thread.
+struct SoundStreamBus {
+    static GstBusSyncReply post(GstBus*, GstMessage* message, gpointer data) {
+        auto* stream = static_cast<SoundStream*>(data);
+        std::shared_ptr<GstMessage> held(gst_message_ref(message), gst_message_unref);
+        QMetaObject::invokeMethod(
+            stream, [stream, held] { stream->handleMessage(held.get()); }, Qt::QueuedConnection);
+        return GST_BUS_DROP;
+    }
+};
+
+std::unique_ptr<SoundStream> SoundStream::open(const QString& fileOrUrl,
+                                               const StreamSettings& settings) {
+    return std::unique_ptr<SoundStream>(new SoundStream(fileOrUrl, settings));
+}
+
+SoundStream::SoundStream(const QString& fileOrUrl, const StreamSettings& settings)
+    : m_settings(settings)
+    , m_net(fileOrUrl.startsWith(QLatin1StringView("http://"), Qt::CaseInsensitive) ||
+            fileOrUrl.startsWith(QLatin1StringView("https://"), Qt::CaseInsensitive))
+    , m_spectrumActive(settings.spectrumActive) {
+    if (!m_net && !QFileInfo(fileOrUrl).isFile()) {
+        fail(SoundError::FileNotFound);
+        return;
+    }
+    if (!build(fileOrUrl))
+        return;
+    if (m_net)
+        m_openState = Connecting;
+    if (gst_element_set_state(m_pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+        // The element that failed has posted why; that message is queued ahead of this.
+        QMetaObject::invokeMethod(
+            this, [this] { fail(SoundError::FileBad); }, Qt::QueuedConnection);
+    }
+}
+
+bool SoundStream::build(const QString& fileOrUrl) {
+    m_pipeline = gst_element_factory_make("playbin", nullptr);
+    if (!m_pipeline) {
+        fail(SoundError::MediaPlayer);
+        return false;
+    }
+    gst_object_ref_sink(m_pipeline);
+    g_object_set(m_pipeline, "flags", kFlagAudio | kFlagSoftVolume, nullptr);
+    if (m_net) {
+        g_object_set(m_pipeline, "uri", fileOrUrl.toUtf8().constData(), nullptr);
+    } else {
+        gchar* uri = gst_filename_to_uri(QFile::encodeName(fileOrUrl).constData(), nullptr);
+        g_object_set(m_pipeline, "uri", uri, nullptr);
+        g_free(uri);
+    }
+
+    QString why;
+    GstElement* output = output::createSink(m_settings.outputType, m_settings.device, &why);
+    if (!output) {
+        fail(SoundError::Init);
+        return false;
+    }
+    // Pan, then the mixing rate as 32-bit float stereo, which is what the analyser reads.
+    m_sinkBin = gst_bin_new("qor-output");
+    GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
+    m_panorama = gst_element_factory_make("audiopanorama", nullptr);
+    GstElement* resample = gst_element_factory_make("audioresample", nullptr);
+    GstElement* format = gst_element_factory_make("capsfilter", nullptr);
+    GstElement* convertForOutput = gst_element_factory_make("audioconvert", nullptr);
+    g_object_set(m_panorama, "method", 1, nullptr); // simple: the default method clips
+    GstCaps* caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "F32LE", "layout",
+                                        G_TYPE_STRING, "interleaved", "channels", G_TYPE_INT, 2,
+                                        "rate", G_TYPE_INT, m_settings.mixRate, nullptr);
+    g_object_set(format, "caps", caps, nullptr);
+    gst_caps_unref(caps);
+    gst_bin_add_many(GST_BIN(m_sinkBin), convert, m_panorama, resample, format, convertForOutput,
+                     output, nullptr);
+    if (!gst_element_link_many(convert, m_panorama, resample, format, convertForOutput, output,
+                               nullptr)) {
+        fail(SoundError::Init);
+        return false;
+    }
+    GstPad* input = gst_element_get_static_pad(convert, "sink");
+    gst_element_add_pad(m_sinkBin, gst_ghost_pad_new("sink", input));
+    gst_object_unref(input);
+    GstPad* analysed = gst_element_get_static_pad(format, "src");
+    gst_pad_add_probe(
+        analysed, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+        onOutputData, new std::shared_ptr<SoundAnalyser>(m_analyser),
+        [](gpointer data) { delete static_cast<std::shared_ptr<SoundAnalyser>*>(data); });
+    gst_object_unref(analysed);
+    g_object_set(m_pipeline, "audio-sink", m_sinkBin, nullptr);
+
+    g_signal_connect(m_pipeline, "element-setup", G_CALLBACK(onElementSetup), &m_settings);
+    g_signal_connect(m_pipeline, "source-setup", G_CALLBACK(onSourceSetup), &m_settings);
+    GstBus* bus = gst_element_get_bus(m_pipeline);
+    gst_bus_set_sync_handler(bus, SoundStreamBus::post, this, nullptr);
+    gst_object_unref(bus);
+    return true;
+}
+
+SoundStream::~SoundStream() {
+    if (!m_pipeline)
+        return;
+    // In NULL no streaming thread is left to post messages, so the handler can go.
+    gst_element_set_state(m_pipeline, GST_STATE_NULL);
+    GstBus* bus = gst_element_get_bus(m_pipeline);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    gst_object_unref(m_pipeline);
+}
+
+void SoundStream::handleMessage(GstMessage* message) {
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ERROR: {
+        GError* error = nullptr;
+        gst_message_parse_error(message, &error, nullptr);
+        const bool fromOutput = m_sinkBin && gst_object_has_as_ancestor(GST_MESSAGE_SRC(message),
+                                                                        GST_OBJECT(m_sinkBin));
+        fail(errorFor(error, fromOutput));
+        g_error_free(error);
+        break;
+    }
+    case GST_MESSAGE_EOS:
+        m_ended = true;
+        Q_EMIT endOfStream();
+        break;
+    case GST_MESSAGE_ASYNC_DONE:
+        if (GST_MESSAGE_SRC(message) == GST_OBJECT(m_pipeline) && m_openState == Opening)
+            setOpenState(Ready);
+        break;
+    default:
+        break;
+    }
+}
+
+void SoundStream::setOpenState(int state) {
+    if (state == m_openState)
+        return;
+    m_openState = state;
+    Q_EMIT openStateChanged(state);
+}
+
+void SoundStream::fail(SoundError error) {
+    if (m_openState == Failed || m_openState == NetFailed)
+        return;
+    m_error = error;
+    setOpenState(m_net ? NetFailed : Failed);
+}
+
+bool SoundStream::play() {
+    if (!m_pipeline || m_openState == Failed || m_openState == NetFailed) {
+        m_error = SoundError::Play;
+        return false;
+    }
+    if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        m_error = SoundError::Play;
+        return false;
+    }
+    m_started = true;
+    m_paused = false;
+    m_ended = false;
+    return true;
+}
+
+void SoundStream::stop() {
+    if (!m_pipeline)
+        return;
+    gst_element_set_state(m_pipeline, GST_STATE_READY);
+    m_started = false;
+    m_paused = false;
+    m_ended = false;
+    m_analyser->clear();
+}
+
+bool SoundStream::isPlaying() const {
+    return m_started && !m_ended && m_openState >= Ready;
+}
+
+void SoundStream::setPaused(bool paused) {
+    if (!m_started || paused == m_paused)
+        return;
+    m_paused = paused;
+    gst_element_set_state(m_pipeline, paused ? GST_STATE_PAUSED : GST_STATE_PLAYING);
+}
+
+void SoundStream::setMute(bool mute) {
+    m_mute = mute;
+    if (m_pipeline)
+        g_object_set(m_pipeline, "mute", gboolean(mute), nullptr);
+}
+
+void SoundStream::setVolume(int volume) {
+    m_volume = std::clamp(volume, 0, 255);
+    if (m_pipeline)
+        g_object_set(m_pipeline, "volume", m_volume / 255.0, nullptr);
+}
+
+void SoundStream::setPan(int pan) {
+    if (!m_panorama)
+        return;
+    const float position = pan == kStereoPan ? 0.0f : std::clamp((pan - 128) / 127.0f, -1.0f, 1.0f);
+    g_object_set(m_panorama, "panorama", position, nullptr);
+}
+
+int SoundStream::lengthMs() const {
+    gint64 duration = 0;
+    if (!m_pipeline || !gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &duration) ||
+        duration < 0)
+        return 0;
+    return int(duration / GST_MSECOND);
+}
+
+int SoundStream::timeMs() const {
+    if (m_ended)
+        return lengthMs();
+    gint64 position = 0;
+    if (!m_pipeline || !gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position) ||
+        position < 0)
+        return 0;
+    return int(position / GST_MSECOND);
+}
+
+bool SoundStream::setTimeMs(int ms) {
+    if (!m_pipeline || m_net)
+        return false;
+    m_ended = false;
+    return gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME,
+                                   GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                   gint64(std::max(ms, 0)) * GST_MSECOND);
+}
+
+std::int64_t SoundStream::runningTimeNow() const {
+    if (!m_pipeline)
+        return -1;
+    GstClock* clock = gst_element_get_clock(m_pipeline);
+    if (!clock)
+        return -1;
+    const GstClockTime now = gst_clock_get_time(clock);
+    gst_object_unref(clock);
+    // A sample plays when the running time reaches its own plus the pipeline's latency.
+    const GstClockTime latency = gst_pipeline_get_latency(GST_PIPELINE(m_pipeline));
+    return std::int64_t(now - gst_element_get_base_time(m_pipeline)) -
+           std::int64_t(latency == GST_CLOCK_TIME_NONE ? 0 : latency);
+}
+
+SoundAnalyser::Levels SoundStream::currentLevels() const {
+    if (!m_started || m_paused)
+        return {};
+    return m_analyser->levels(runningTimeNow());
+}
+
+SoundAnalyser::Spectrum SoundStream::spectrum() const {
+    if (!m_spectrumActive || !m_started || m_paused)
+        return {};
+    return m_analyser->spectrum(runningTimeNow());
+}
+
+} // namespace qor

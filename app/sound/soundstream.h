@@ -1,0 +1,138 @@
+#pragma once
+
+#include "app/sound/soundanalyser.h"
+#include "app/sound/sounderror.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+typedef struct _GstElement GstElement;
+typedef struct _GstMessage GstMessage;
+
+namespace qor {
+
+// A field of a network stream's tags, from the station's HTTP headers or from the stream.
+struct TagField {
+    enum Type {
+        VorbisComment = 0,
+        ID3v1 = 1,
+        ID3v2 = 2,
+        SHOUTcast = 3,
+        Icecast = 4,
+        AsfHeader = 5
+    };
+    int type = SHOUTcast;
+    QByteArray name;
+    QByteArray value;
+};
+
+// What a network stream reports of itself.
+struct NetStatus {
+    static constexpr unsigned kShoutcast = 0x1;
+    static constexpr unsigned kIcecast = 0x2;
+    static constexpr unsigned kHttp = 0x4;
+    static constexpr unsigned kMpeg = 0x10000;
+    static constexpr unsigned kOggVorbis = 0x20000;
+    int bitRate = 0; // kbit/s
+    unsigned flags = 0;
+};
+
+// How a stream is to be opened and played; taken from the library when the stream opens.
+struct StreamSettings {
+    int outputType = 0;
+    int device = 0;
+    int mixRate = 44100;
+    QByteArray proxy; // "[user:password@]host:port", empty for none
+    int bufferSize = 64000;
+    int preBuffer = 95;
+    int reBuffer = 95;
+    bool spectrumActive = false;
+};
+
+// One open file or network stream and its channel: the sound library's unit of playback. It
+// lives on the UI thread; GStreamer's messages reach it there. Volume is 0..255, pan -1 (plain
+// stereo) or 0 (left) .. 255 (right), times in milliseconds.
+class SoundStream : public QObject {
+    Q_OBJECT
+public:
+    enum OpenState {
+        Ready = 0,
+        Failed = -1,
+        Opening = -2,
+        NetFailed = -3,
+        Connecting = -4,
+        Buffering = -5
+    };
+    static constexpr int kStereoPan = -1;
+
+    // A local file or an http:// address. Never null: a stream that cannot open reports it
+    // through openState() and error().
+    static std::unique_ptr<SoundStream> open(const QString& fileOrUrl,
+                                             const StreamSettings& settings);
+    ~SoundStream() override;
+
+    bool isNetStream() const { return m_net; }
+    int openState() const { return m_openState; }
+    SoundError error() const { return m_error; }
+
+    bool play();
+    void stop();
+    bool isPlaying() const;
+    void setPaused(bool paused);
+    bool paused() const { return m_paused; }
+    void setMute(bool mute);
+    bool mute() const { return m_mute; }
+    void setVolume(int volume);
+    int volume() const { return m_volume; }
+    void setPan(int pan);
+
+    int lengthMs() const;
+    int timeMs() const;
+    bool setTimeMs(int ms);
+    bool ended() const { return m_ended; }
+
+    SoundAnalyser::Levels currentLevels() const;
+    // Empty (all 0) while the spectrum analyser is off.
+    SoundAnalyser::Spectrum spectrum() const;
+    void setSpectrumActive(bool active) { m_spectrumActive = active; }
+
+    NetStatus netStatus() const { return m_netStatus; }
+    const QList<TagField>& tagFields() const { return m_tagFields; }
+
+Q_SIGNALS:
+    void openStateChanged(int state);
+    // A stream's artist or title changed: name is "ARTIST" or "TITLE", value as received.
+    void metadata(const QString& name, const QByteArray& value);
+    void endOfStream();
+
+private:
+    friend struct SoundStreamBus;
+    SoundStream(const QString& fileOrUrl, const StreamSettings& settings);
+    bool build(const QString& fileOrUrl);
+    void handleMessage(GstMessage* message);
+    void setOpenState(int state);
+    void fail(SoundError error);
+    std::int64_t runningTimeNow() const;
+
+    StreamSettings m_settings;
+    bool m_net = false;
+    GstElement* m_pipeline = nullptr;
+    GstElement* m_sinkBin = nullptr;  // owned by the pipeline
+    GstElement* m_panorama = nullptr; // owned by the sink bin
+    std::shared_ptr<SoundAnalyser> m_analyser = std::make_shared<SoundAnalyser>();
+    int m_openState = Opening;
+    SoundError m_error = SoundError::None;
+    bool m_started = false;
+    bool m_paused = false;
+    bool m_mute = false;
+    bool m_ended = false;
+    bool m_spectrumActive = false;
+    int m_volume = 255;
+    NetStatus m_netStatus;
+    QList<TagField> m_tagFields;
+};
+
+} // namespace qor
