@@ -53,6 +53,12 @@ public:
     // "[user:password@]host:port" as the settings make it; empty for no proxy.
     void setProxy(const QByteArray& proxy) { m_stream.proxy = proxy; }
     void setBufferProperties(int size, int preBuffer, int reBuffer);
+    // How long a network stream may take to get ready, and how a dropped one is reopened.
+    void setConnectTimeout(int ms) { m_stream.connectTimeoutMs = ms; }
+    void setReconnect(int tries, int firstDelayMs) {
+        m_stream.reconnectTries = tries;
+        m_stream.reconnectDelayMs = firstDelayMs;
+    }
     void setSpectrumActive(bool active) { m_stream.spectrumActive = active; }
     bool spectrumActive() const { return m_stream.spectrumActive; }
 

@@ -7,10 +7,12 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <memory>
 
 typedef struct _GstElement GstElement;
 typedef struct _GstMessage GstMessage;
+typedef struct _GstStructure GstStructure;
 
 namespace qor {
 
@@ -50,6 +52,11 @@ struct StreamSettings {
     int preBuffer = 95;
     int reBuffer = 95;
     bool spectrumActive = false;
+    // A network stream that is not ready by then has failed.
+    int connectTimeoutMs = 15000;
+    // A live stream that drops is opened again this often, after 1, 2, 4, ... times the delay.
+    int reconnectTries = 3;
+    int reconnectDelayMs = 1000;
 };
 
 // One open file or network stream and its channel: the sound library's unit of playback. It
@@ -117,6 +124,16 @@ private:
     void fail(SoundError error);
     std::int64_t runningTimeNow() const;
 
+    // Network streams.
+    void handleHttpHeaders(const GstStructure* headers);
+    void handleTags(GstMessage* message);
+    void handleBuffering(int percent);
+    void handleDrop(SoundError error);
+    void becomeReadyIfSettled();
+    void connectAgain();
+    void reconnect();
+    void setText(const QByteArray& name, QByteArray& current, const QByteArray& value);
+
     StreamSettings m_settings;
     bool m_net = false;
     GstElement* m_pipeline = nullptr;
@@ -133,6 +150,16 @@ private:
     int m_volume = 255;
     NetStatus m_netStatus;
     QList<TagField> m_tagFields;
+
+    bool m_prerolled = false;
+    bool m_buffering = false;
+    bool m_everReady = false;
+    int m_reconnects = 0;
+    int m_headerBitRate = 0;
+    QTimer m_watchdog;
+    QTimer m_retry;
+    QByteArray m_artist;
+    QByteArray m_title;
 };
 
 } // namespace qor

@@ -1,0 +1,141 @@
+#include "icecast.h"
+
+#include "testsupport.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTest>
+#include <unistd.h>
+
+namespace qor::test {
+
+namespace {
+
+quint16 freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+bool accepts(quint16 port) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    return socket.waitForConnected(200);
+}
+
+QByteArray basicAuth(const QByteArray& user, const QByteArray& password) {
+    return "Basic " + (user + ':' + password).toBase64();
+}
+
+} // namespace
+
+IcecastServer::IcecastServer() {
+    const quint16 port = freePort();
+    QDir(m_dir.path()).mkpath(QStringLiteral("log"));
+    // As root, Icecast insists on dropping to another user.
+    const QByteArray security = ::geteuid() == 0 ? "<security><chroot>0</chroot><changeowner>"
+                                                   "<user>nobody</user><group>nogroup</group>"
+                                                   "</changeowner></security>"
+                                                 : "";
+    QFile::setPermissions(m_dir.filePath(QStringLiteral("log")), QFileDevice::Permissions(0x7777));
+    const QByteArray config =
+        "<icecast><limits><sources>8</sources><burst-size>16000</burst-size></limits>"
+        "<authentication><source-password>" +
+        QByteArray(kSourcePassword) +
+        "</source-password><admin-user>admin</admin-user><admin-password>admin-pw"
+        "</admin-password></authentication><hostname>127.0.0.1</hostname>"
+        "<listen-socket><port>" +
+        QByteArray::number(port) +
+        "</port><bind-address>127.0.0.1</bind-address></listen-socket><paths><basedir>" +
+        QFile::encodeName(m_dir.path()) + "</basedir><logdir>" +
+        QFile::encodeName(m_dir.filePath(QStringLiteral("log"))) +
+        "</logdir><webroot>/usr/share/icecast2/web</webroot><adminroot>/usr/share/icecast2/admin"
+        "</adminroot></paths><logging><accesslog>-</accesslog><errorlog>-</errorlog>"
+        "<loglevel>1</loglevel></logging>" +
+        security + "</icecast>";
+    writeFile(m_dir.filePath(QStringLiteral("icecast.xml")), config);
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(QStringLiteral("icecast2"),
+                    {QStringLiteral("-c"), m_dir.filePath(QStringLiteral("icecast.xml"))});
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 5000 && m_process.state() != QProcess::NotRunning) {
+        if (accepts(port)) {
+            m_port = port;
+            return;
+        }
+        QTest::qWait(20);
+    }
+}
+
+IcecastServer::~IcecastServer() {
+    m_process.terminate();
+    if (!m_process.waitForFinished(3000))
+        m_process.kill();
+    m_process.waitForFinished(1000);
+}
+
+QString IcecastServer::url(const QString& mount) const {
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(mount);
+}
+
+bool IcecastServer::setTitle(const QString& mount, const QString& title) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_port);
+    if (!socket.waitForConnected(2000))
+        return false;
+    const QByteArray query =
+        "/admin/metadata?mode=updinfo&mount=" + QUrl::toPercentEncoding(mount) +
+        "&song=" + QUrl::toPercentEncoding(title);
+    socket.write("GET " + query + " HTTP/1.0\r\nAuthorization: " + basicAuth("admin", "admin-pw") +
+                 "\r\n\r\n");
+    QByteArray reply;
+    while (socket.waitForReadyRead(2000))
+        reply += socket.readAll();
+    return reply.contains("Metadata update successful");
+}
+
+IcecastSource::IcecastSource(const IcecastServer& server, const QString& mount,
+                             const QByteArray& audio, const Options& options)
+    : m_audio(audio) {
+    m_socket.connectToHost(QHostAddress::LocalHost, server.port());
+    if (!m_socket.waitForConnected(2000))
+        return;
+    m_socket.write("SOURCE " + mount.toUtf8() + " HTTP/1.0\r\nAuthorization: " +
+                   basicAuth("source", IcecastServer::kSourcePassword) +
+                   "\r\nContent-Type: " + options.contentType + "\r\nice-name: " + options.name +
+                   "\r\nice-genre: Test\r\nice-public: 0\r\nice-audio-info: " + options.audioInfo +
+                   "\r\n\r\n");
+    QByteArray reply;
+    while (!reply.contains("\r\n\r\n") && m_socket.waitForReadyRead(2000))
+        reply += m_socket.readAll();
+    if (!reply.startsWith("HTTP/1.0 200"))
+        return;
+    m_connected = true;
+    feed(options.bytesPerSecond); // a second at once, so that listeners start at once
+    m_timer.setInterval(50);
+    QObject::connect(&m_timer, &QTimer::timeout, &m_socket,
+                     [this, rate = options.bytesPerSecond] { feed(rate / 20); });
+    m_timer.start();
+}
+
+IcecastSource::~IcecastSource() {
+    stop();
+}
+
+void IcecastSource::stop() {
+    m_timer.stop();
+    m_socket.abort();
+    m_connected = false;
+}
+
+void IcecastSource::feed(qint64 bytes) {
+    while (bytes > 0 && !m_audio.isEmpty()) {
+        const qint64 chunk = std::min(bytes, m_audio.size() - m_position);
+        m_socket.write(m_audio.constData() + m_position, chunk);
+        m_position = (m_position + chunk) % m_audio.size();
+        bytes -= chunk;
+    }
+}
+
+} // namespace qor::test

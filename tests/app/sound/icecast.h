@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
+
+namespace qor::test {
+
+// A real Icecast server on 127.0.0.1, on a free port, for as long as the object lives.
+class IcecastServer {
+public:
+    IcecastServer();
+    ~IcecastServer();
+    bool running() const { return m_port != 0; }
+    quint16 port() const { return m_port; }
+    QString url(const QString& mount) const;
+    // Sets the StreamTitle of a mount, as a DJ's software does through the admin interface.
+    bool setTitle(const QString& mount, const QString& title);
+
+    static constexpr const char* kSourcePassword = "source-pw";
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+// Feeds a mount with a file, looped, at the file's bit rate (after an initial burst so that
+// listeners need not wait), as a source client does.
+class IcecastSource {
+public:
+    struct Options {
+        QByteArray contentType = "audio/mpeg";
+        QByteArray name = "Test Radio";
+        QByteArray audioInfo = "samplerate=44100;channels=2;bitrate=128";
+        int bytesPerSecond = 16000;
+    };
+    IcecastSource(const IcecastServer& server, const QString& mount, const QByteArray& audio,
+                  const Options& options);
+    ~IcecastSource();
+    bool connected() const { return m_connected; }
+    void stop();
+
+private:
+    void feed(qint64 bytes);
+
+    QTcpSocket m_socket;
+    QTimer m_timer;
+    QByteArray m_audio;
+    qint64 m_position = 0;
+    bool m_connected = false;
+};
+
+} // namespace qor::test
