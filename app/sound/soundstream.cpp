@@ -117,17 +117,12 @@ void onSourceSetup(GstElement*, GstElement* source, gpointer data) {
     g_object_set(source, "user-agent", "QOR Player", "iradio-mode", TRUE, nullptr);
     if (settings->proxy.isEmpty())
         return;
-    // user:password@host:port: the credentials go in their own properties.
-    const QByteArray& proxy = settings->proxy;
-    const qsizetype at = proxy.lastIndexOf('@');
-    const QByteArray address = at < 0 ? proxy : proxy.mid(at + 1);
-    g_object_set(source, "proxy", ("http://" + address).constData(), nullptr);
-    if (at >= 0) {
-        const QByteArray credentials = proxy.left(at);
-        const qsizetype colon = credentials.indexOf(':');
-        g_object_set(source, "proxy-id", credentials.left(colon).constData(), "proxy-pw",
-                     colon < 0 ? "" : credentials.mid(colon + 1).constData(), nullptr);
-    }
+    // The login goes in its own properties: souphttpsrc mangles one inside the address.
+    const auto proxy = streamtags::parseProxy(settings->proxy);
+    g_object_set(source, "proxy", ("http://" + proxy.address).constData(), nullptr);
+    if (!proxy.user.isEmpty())
+        g_object_set(source, "proxy-id", proxy.user.constData(), "proxy-pw",
+                     proxy.password.constData(), nullptr);
 }
 
 } // namespace

@@ -40,6 +40,17 @@ ArtistTitle splitStreamTitle(const QByteArray& streamTitle) {
     return {streamTitle.left(separator).trimmed(), streamTitle.mid(separator + 3).trimmed()};
 }
 
+Proxy parseProxy(const QByteArray& text) {
+    const qsizetype at = text.lastIndexOf('@');
+    if (at < 0)
+        return {text, {}, {}};
+    const QByteArray login = text.left(at);
+    const qsizetype colon = login.indexOf(':');
+    if (colon < 0)
+        return {text.mid(at + 1), login, {}};
+    return {text.mid(at + 1), login.left(colon), login.mid(colon + 1)};
+}
+
 bool setField(QList<TagField>& fields, int type, const QByteArray& name, const QByteArray& value) {
     for (TagField& field : fields) {
         if (field.name == name) {

@@ -22,6 +22,15 @@ struct ArtistTitle {
 };
 ArtistTitle splitStreamTitle(const QByteArray& streamTitle);
 
+// The proxy as the settings write it, "[user:password@]host:port". The password may hold ":"
+// and "@": the address follows the last "@", the user ends at the first ":".
+struct Proxy {
+    QByteArray address;
+    QByteArray user;
+    QByteArray password;
+};
+Proxy parseProxy(const QByteArray& text);
+
 // Sets the field of that name (adding it at the end when new). True when its value changed.
 bool setField(QList<TagField>& fields, int type, const QByteArray& name, const QByteArray& value);
 

@@ -3,7 +3,7 @@
 
 #include "app/sound/soundlibrary.h"
 #include "app/sound/streamtags.h"
-#include "icecast.h"
+#include "netservers.h"
 #include "testsupport.h"
 
 #include <QProcess>
@@ -192,6 +192,39 @@ TEST_F(NetStreamTest, ADroppedStationIsReconnected) {
     EXPECT_FALSE(stream->isPlaying());
 }
 
+TEST_F(NetStreamTest, ThroughAProxy) {
+    test::IcecastServer server;
+    ASSERT_TRUE(server.running());
+    test::IcecastSource source(server, "/live.mp3", s_mp3, {});
+    ASSERT_TRUE(source.connected());
+    test::TinyProxy open;
+    test::TinyProxy guarded("listener", "s3cret.pw_1");
+    ASSERT_TRUE(open.running());
+    ASSERT_TRUE(guarded.running());
+    const auto at = [](const test::TinyProxy& proxy) {
+        return "127.0.0.1:" + QByteArray::number(proxy.port());
+    };
+
+    struct Case {
+        const char* name;
+        QByteArray proxy;
+        int state;
+    };
+    const Case cases[] = {
+        {"proxy without a login", at(open), SoundStream::Ready},
+        {"right login", "listener:s3cret.pw_1@" + at(guarded), SoundStream::Ready},
+        {"wrong password", "listener:wrong@" + at(guarded), SoundStream::NetFailed},
+        {"no login where one is asked", at(guarded), SoundStream::NetFailed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_library.setProxy(c.proxy);
+        auto stream = m_library.openStream(server.url("/live.mp3"));
+        ASSERT_NE(stream, nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(stream->openState(), c.state, 10'000);
+    }
+}
+
 TEST(StreamTags, HeadersAndTitles) {
     const streamtags::Headers icecast = {{"Server", "Icecast 2.4.4"},
                                          {"Content-Type", "audio/mpeg"},
@@ -223,6 +256,27 @@ TEST(StreamTags, HeadersAndTitles) {
         const auto split = streamtags::splitStreamTitle(c.title);
         EXPECT_EQ(split.artist, c.artist) << c.title;
         EXPECT_EQ(split.title, c.song) << c.title;
+    }
+}
+
+TEST(StreamTags, ProxyText) {
+    struct Case {
+        const char* text;
+        const char* address;
+        const char* user;
+        const char* password;
+    };
+    const Case cases[] = {
+        {"proxy:3128", "proxy:3128", "", ""},
+        {"me:pw@proxy:3128", "proxy:3128", "me", "pw"},
+        {"me:p:w@x@proxy:3128", "proxy:3128", "me", "p:w@x"},
+        {"me@proxy:3128", "proxy:3128", "me", ""},
+    };
+    for (const auto& c : cases) {
+        const auto proxy = streamtags::parseProxy(c.text);
+        EXPECT_EQ(proxy.address, c.address) << c.text;
+        EXPECT_EQ(proxy.user, c.user) << c.text;
+        EXPECT_EQ(proxy.password, c.password) << c.text;
     }
 }
 

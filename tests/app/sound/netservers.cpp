@@ -1,4 +1,4 @@
-#include "icecast.h"
+#include "netservers.h"
 
 #include "testsupport.h"
 
@@ -21,6 +21,28 @@ bool accepts(quint16 port) {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
     return socket.waitForConnected(200);
+}
+
+// Starts a server and waits until it takes connections on its port.
+quint16 startListening(QProcess& process, const QString& program, const QStringList& args,
+                       quint16 port) {
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, args);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 5000 && process.state() != QProcess::NotRunning) {
+        if (accepts(port))
+            return port;
+        QTest::qWait(20);
+    }
+    return 0;
+}
+
+void stop(QProcess& process) {
+    process.terminate();
+    if (!process.waitForFinished(3000))
+        process.kill();
+    process.waitForFinished(1000);
 }
 
 QByteArray basicAuth(const QByteArray& user, const QByteArray& password) {
@@ -54,25 +76,13 @@ IcecastServer::IcecastServer() {
         "<loglevel>1</loglevel></logging>" +
         security + "</icecast>";
     writeFile(m_dir.filePath(QStringLiteral("icecast.xml")), config);
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(QStringLiteral("icecast2"),
-                    {QStringLiteral("-c"), m_dir.filePath(QStringLiteral("icecast.xml"))});
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 5000 && m_process.state() != QProcess::NotRunning) {
-        if (accepts(port)) {
-            m_port = port;
-            return;
-        }
-        QTest::qWait(20);
-    }
+    m_port =
+        startListening(m_process, QStringLiteral("icecast2"),
+                       {QStringLiteral("-c"), m_dir.filePath(QStringLiteral("icecast.xml"))}, port);
 }
 
 IcecastServer::~IcecastServer() {
-    m_process.terminate();
-    if (!m_process.waitForFinished(3000))
-        m_process.kill();
-    m_process.waitForFinished(1000);
+    stop(m_process);
 }
 
 QString IcecastServer::url(const QString& mount) const {
@@ -136,6 +146,24 @@ void IcecastSource::feed(qint64 bytes) {
         m_position = (m_position + chunk) % m_audio.size();
         bytes -= chunk;
     }
+}
+
+TinyProxy::TinyProxy(const QByteArray& user, const QByteArray& password) {
+    const quint16 port = freePort();
+    QByteArray config = "Port " + QByteArray::number(port) +
+                        "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nAllow 127.0.0.1\n"
+                        "DisableViaHeader Yes\nLogLevel Critical\n";
+    if (!user.isEmpty())
+        config += "BasicAuth " + user + " " + password + "\n";
+    writeFile(m_dir.filePath(QStringLiteral("tinyproxy.conf")), config);
+    m_port = startListening(m_process, QStringLiteral("tinyproxy"),
+                            {QStringLiteral("-d"), QStringLiteral("-c"),
+                             m_dir.filePath(QStringLiteral("tinyproxy.conf"))},
+                            port);
+}
+
+TinyProxy::~TinyProxy() {
+    stop(m_process);
 }
 
 } // namespace qor::test

@@ -55,4 +55,18 @@ private:
     bool m_connected = false;
 };
 
+// A real tinyproxy on 127.0.0.1, asking for a user and password when given them.
+class TinyProxy {
+public:
+    explicit TinyProxy(const QByteArray& user = {}, const QByteArray& password = {});
+    ~TinyProxy();
+    bool running() const { return m_port != 0; }
+    quint16 port() const { return m_port; }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
 } // namespace qor::test
