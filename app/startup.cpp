@@ -6,6 +6,8 @@
 #include "app/mainwindow.h"
 #include "app/playbackengine.h"
 #include "app/programfolder.h"
+#include "app/sound/soundlibrary.h"
+#include "app/sound/soundstartup.h"
 #include "app/version.h"
 #include "options/language.h"
 #include "platform/singleinstance.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
 
@@ -64,6 +67,13 @@ int runPlayer(char* programPath, const CommandLine& line) {
     IniFile settings = config();
     const bool configCreated = createConfigIfMissing(settings);
     setLanguagePresence(detectLanguages());
+
+    SoundLibrary::initialiseGStreamer();
+    SoundLibrary sound;
+    if (const auto failure = startSound(sound, settings)) {
+        QMessageBox::critical(nullptr, failure->caption, failure->text);
+        return 1;
+    }
 
     PlaybackEngine engine;
     MainWindow mainWindow(engine, configCreated);

@@ -55,9 +55,9 @@ GList* devicesOf(int type) {
 } // namespace
 
 QStringList deviceNames(int type) {
+    QStringList names = {QStringLiteral("Default")};
     if (type == Automatic)
-        return {QStringLiteral("Default")};
-    QStringList names;
+        return names;
     GList* devices = devicesOf(type);
     for (GList* item = devices; item; item = item->next) {
         gchar* name = gst_device_get_display_name(GST_DEVICE(item->data));
@@ -79,11 +79,14 @@ GstElement* createSink(int type, int device, QString* failure) {
         }
         return bin;
     }
+    // Device 0 is the system's default; the others are the monitor's devices in order.
     GstElement* sink = nullptr;
-    GList* devices = devicesOf(type);
-    if (GList* chosen = g_list_nth(devices, guint(std::max(device, 0))))
-        sink = gst_device_create_element(GST_DEVICE(chosen->data), nullptr);
-    g_list_free_full(devices, gst_object_unref);
+    if (device > 0) {
+        GList* devices = devicesOf(type);
+        if (GList* chosen = g_list_nth(devices, guint(device - 1)))
+            sink = gst_device_create_element(GST_DEVICE(chosen->data), nullptr);
+        g_list_free_full(devices, gst_object_unref);
+    }
     if (!sink)
         sink = gst_element_factory_make(factoryOf(type), nullptr);
     if (!sink)

@@ -17,8 +17,9 @@ constexpr int kTypeCount = 3;
 // By the OutputRate setting's index; the options page offers the first four.
 constexpr std::array<int, 5> kMixRates = {48000, 44100, 22050, 11025, 8000};
 
-// Names of the devices of an output type, in the order a device number selects them. The
-// automatic type has one, the system's default.
+// Names of the devices of an output type, in the order a device number selects them: first
+// "Default", the system's choice (all the automatic type has), then the devices the system
+// reports. A number past the end means the default too.
 QStringList deviceNames(int type);
 
 // A new sink for the type and device number, or the pipeline in QOR_AUDIO_SINK when that is set

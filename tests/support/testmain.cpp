@@ -9,6 +9,8 @@ int main(int argc, char** argv) {
     // A private runtime folder, so no test reaches a player the user is running.
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    // Test machines have no sound card: players started by the tests play to a silent output.
+    qputenv("QOR_AUDIO_SINK", "fakesink sync=true");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

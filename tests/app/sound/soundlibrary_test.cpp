@@ -2,7 +2,9 @@
 // WAV file (QOR_AUDIO_SINK), which plays faster than real time; levels and spectrum use a
 // silent real-time output.
 
+#include "app/inifile.h"
 #include "app/sound/soundlibrary.h"
+#include "app/sound/soundstartup.h"
 #include "testsupport.h"
 
 #include <QByteArray>
@@ -264,6 +266,33 @@ TEST_F(SoundLibraryTest, NoOutputDeviceIsAnOutputError) {
         EXPECT_EQ(library.openStream(file("sine.wav")), nullptr);
         EXPECT_EQ(library.lastError(), SoundError::Uninitialised);
     }
+}
+
+TEST_F(SoundLibraryTest, StartUpFromTheSettings) {
+    const QString ini = file("QOR.ini");
+    test::writeFile(ini, "[System]\nOutputType=0\nOutputDriver=5\nOutputRate=3\n");
+    {
+        SoundLibrary library;
+        EXPECT_EQ(startSound(library, IniFile(ini)), std::nullopt);
+        EXPECT_EQ(library.output(), 0);
+        EXPECT_EQ(library.driver(), 5);
+        EXPECT_EQ(library.mixRate(), 11025);
+    }
+    // An index outside the table is not used as one.
+    test::writeFile(ini, "[System]\nOutputType=9\nOutputRate=-4\n");
+    {
+        SoundLibrary library;
+        EXPECT_EQ(startSound(library, IniFile(ini)), std::nullopt);
+        EXPECT_EQ(library.output(), 1);
+        EXPECT_EQ(library.mixRate(), 44100);
+    }
+    test::EnvGuard noOutput("QOR_AUDIO_SINK", "");
+    test::EnvGuard noPulse("PULSE_SERVER", "unix:/nonexistent/pulse");
+    SoundLibrary library;
+    const auto failure = startSound(library, IniFile(ini));
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->caption, "FSOUND_Init");
+    EXPECT_EQ(failure->text, "Error initializing output device");
 }
 
 TEST(SoundLibrary, ConfigurationOnlyBeforeInit) {
