@@ -204,6 +204,35 @@ TEST_F(SoundLibraryTest, SeekLandsWhereAsked) {
     EXPECT_NEAR(pcm.seconds(), 0.5, 0.05);
 }
 
+TEST_F(SoundLibraryTest, ReinitialisingChangesTheOutput) {
+    // What the options page does: close the stream and the library, init again with another
+    // rate, open the track again and seek to where it was.
+    const QString wav = file("reinit.wav");
+    auto library = capturingLibrary(wav);
+    auto stream = library->openStream(file("sine.wav"));
+    ASSERT_NE(stream, nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(stream->openState(), int(SoundStream::Ready), 10'000);
+    stream.reset();
+    library->close();
+    EXPECT_EQ(library->openStream(file("sine.wav")), nullptr);
+    EXPECT_EQ(library->lastError(), SoundError::Uninitialised);
+
+    ASSERT_TRUE(library->setOutput(0));
+    ASSERT_TRUE(library->init(22050, 128, 2));
+    stream = library->openStream(file("sine.wav"));
+    ASSERT_NE(stream, nullptr);
+    QSignalSpy ended(stream.get(), &SoundStream::endOfStream);
+    QTRY_COMPARE_WITH_TIMEOUT(stream->openState(), int(SoundStream::Ready), 10'000);
+    ASSERT_TRUE(stream->setTimeMs(1500));
+    ASSERT_TRUE(stream->play());
+    ASSERT_TRUE(ended.wait(10'000));
+    stream.reset();
+    const Pcm pcm = readCapture(wav);
+    EXPECT_EQ(pcm.rate, 22050);
+    EXPECT_NEAR(pcm.seconds(), 0.5, 0.05);
+    EXPECT_NEAR(frequency(pcm.left, pcm.rate), 440, 2);
+}
+
 TEST_F(SoundLibraryTest, LevelsAndSpectrumFollowTheSound) {
     test::EnvGuard sink("QOR_AUDIO_SINK", "fakesink sync=true");
     const QString path = file("full.wav");
