@@ -94,20 +94,11 @@ GstPadProbeReturn onOutputData(GstPad* pad, GstPadProbeInfo* info, gpointer data
     return GST_PAD_PROBE_OK;
 }
 
-void onElementSetup(GstElement*, GstElement* element, gpointer data) {
-    const auto* settings = static_cast<const StreamSettings*>(data);
-    GstElementFactory* factory = gst_element_get_factory(element);
-    const gchar* name = factory ? GST_OBJECT_NAME(factory) : "";
-    if (g_str_equal(name, "fluiddec")) {
-        static const QByteArray soundFont = QFile::encodeName(findSoundFont());
-        if (!soundFont.isEmpty())
-            g_object_set(element, "soundfont", soundFont.constData(), nullptr);
-        g_object_set(element, "synth-gain", kMidiGain, nullptr);
-    } else if (g_str_equal(name, "queue2")) {
-        // Playback starts once the pre-buffer share of the buffer is filled.
-        g_object_set(element, "max-size-bytes", guint(std::max(settings->bufferSize, 1)),
-                     "high-watermark", std::clamp(settings->preBuffer, 1, 100) / 100.0, nullptr);
-    }
+void setUpMidi(GstElement* synthesizer) {
+    static const QByteArray soundFont = QFile::encodeName(findSoundFont());
+    if (!soundFont.isEmpty())
+        g_object_set(synthesizer, "soundfont", soundFont.constData(), nullptr);
+    g_object_set(synthesizer, "synth-gain", kMidiGain, nullptr);
 }
 
 void onSourceSetup(GstElement*, GstElement* source, gpointer data) {
@@ -129,6 +120,25 @@ void onSourceSetup(GstElement*, GstElement* source, gpointer data) {
 
 // Hands GStreamer's messages, posted on its own threads, to the stream on the UI thread.
 struct SoundStreamBus {
+    // Runs on whichever thread builds the pipeline.
+    static void elementSetup(GstElement*, GstElement* element, gpointer data) {
+        auto* stream = static_cast<SoundStream*>(data);
+        GstElementFactory* factory = gst_element_get_factory(element);
+        const gchar* name = factory ? GST_OBJECT_NAME(factory) : "";
+        if (g_str_equal(name, "fluiddec")) {
+            setUpMidi(element);
+        } else if (g_str_equal(name, "queue2")) {
+            // Playback starts once the pre-buffer share of the buffer is filled.
+            const StreamSettings& settings = stream->m_settings;
+            g_object_set(element, "max-size-bytes", guint(std::max(settings.bufferSize, 1)),
+                         "high-watermark", std::clamp(settings.preBuffer, 1, 100) / 100.0, nullptr);
+            std::lock_guard lock(stream->m_queueMutex);
+            if (stream->m_queue)
+                gst_object_unref(stream->m_queue);
+            stream->m_queue = GST_ELEMENT(gst_object_ref(element));
+        }
+    }
+
     static GstBusSyncReply post(GstBus*, GstMessage* message, gpointer data) {
         auto* stream = static_cast<SoundStream*>(data);
         std::shared_ptr<GstMessage> held(gst_message_ref(message), gst_message_unref);
@@ -230,7 +240,7 @@ bool SoundStream::build(const QString& fileOrUrl) {
     gst_object_unref(analysed);
     g_object_set(m_pipeline, "audio-sink", m_sinkBin, nullptr);
 
-    g_signal_connect(m_pipeline, "element-setup", G_CALLBACK(onElementSetup), &m_settings);
+    g_signal_connect(m_pipeline, "element-setup", G_CALLBACK(SoundStreamBus::elementSetup), this);
     g_signal_connect(m_pipeline, "source-setup", G_CALLBACK(onSourceSetup), &m_settings);
     GstBus* bus = gst_element_get_bus(m_pipeline);
     gst_bus_set_sync_handler(bus, SoundStreamBus::post, this, nullptr);
@@ -247,6 +257,8 @@ SoundStream::~SoundStream() {
     gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
     gst_object_unref(bus);
     gst_object_unref(m_pipeline);
+    if (m_queue)
+        gst_object_unref(m_queue);
 }
 
 void SoundStream::handleMessage(GstMessage* message) {
@@ -429,6 +441,13 @@ void SoundStream::becomeReadyIfSettled() {
     m_watchdog.stop();
     m_everReady = true;
     m_reconnects = 0;
+    {
+        // After the first start, a starved buffer refills to the re-buffer share.
+        std::lock_guard lock(m_queueMutex);
+        if (m_queue)
+            g_object_set(m_queue, "high-watermark", std::clamp(m_settings.reBuffer, 1, 100) / 100.0,
+                         nullptr);
+    }
     if (m_started && !m_paused)
         gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
     setOpenState(Ready);
@@ -506,7 +525,9 @@ void SoundStream::setPaused(bool paused) {
     if (!m_started || paused == m_paused)
         return;
     m_paused = paused;
-    gst_element_set_state(m_pipeline, paused ? GST_STATE_PAUSED : GST_STATE_PLAYING);
+    // A stream that is still filling its buffer starts by itself once it is full.
+    if (paused || !m_net || m_openState == Ready)
+        gst_element_set_state(m_pipeline, paused ? GST_STATE_PAUSED : GST_STATE_PLAYING);
 }
 
 void SoundStream::setMute(bool mute) {

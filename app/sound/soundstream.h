@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTimer>
 #include <memory>
+#include <mutex>
 
 typedef struct _GstElement GstElement;
 typedef struct _GstMessage GstMessage;
@@ -139,6 +140,8 @@ private:
     GstElement* m_pipeline = nullptr;
     GstElement* m_sinkBin = nullptr;  // owned by the pipeline
     GstElement* m_panorama = nullptr; // owned by the sink bin
+    std::mutex m_queueMutex;
+    GstElement* m_queue = nullptr; // the network buffer; a reference of ours
     std::shared_ptr<SoundAnalyser> m_analyser = std::make_shared<SoundAnalyser>();
     int m_openState = Opening;
     SoundError m_error = SoundError::None;

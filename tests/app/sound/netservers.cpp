@@ -148,6 +148,37 @@ void IcecastSource::feed(qint64 bytes) {
     }
 }
 
+ShoutcastStation::ShoutcastStation(const QByteArray& audio, const QByteArray& streamTitle)
+    : m_audio(audio) {
+    m_metadata = "StreamTitle='" + streamTitle + "';";
+    m_metadata.append(QByteArray((16 - m_metadata.size() % 16) % 16, '\0'));
+    m_metadata.prepend(char(m_metadata.size() / 16));
+    m_server.listen(QHostAddress::LocalHost);
+    QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+        while (QTcpSocket* listener = m_server.nextPendingConnection())
+            serve(listener);
+    });
+}
+
+void ShoutcastStation::serve(QTcpSocket* listener) {
+    constexpr qsizetype kMetaInt = 8192;
+    listener->setParent(&m_server);
+    listener->write("ICY 200 OK\r\nicy-name:Shout Radio\r\nicy-br:128\r\nicy-metaint:8192\r\n"
+                    "content-type:audio/mpeg\r\n\r\n");
+    // Two metaint blocks at once, then one every half second: 16 KB/s, the 128 kbit/s it says.
+    auto* timer = new QTimer(listener);
+    auto position = std::make_shared<qsizetype>(0);
+    const auto block = [this, listener, position] {
+        listener->write(m_audio.mid(*position, kMetaInt));
+        listener->write(m_metadata);
+        *position = (*position + kMetaInt) % (m_audio.size() - kMetaInt);
+    };
+    block();
+    block();
+    QObject::connect(timer, &QTimer::timeout, listener, block);
+    timer->start(500);
+}
+
 TinyProxy::TinyProxy(const QByteArray& user, const QByteArray& password) {
     const quint16 port = freePort();
     QByteArray config = "Port " + QByteArray::number(port) +

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -53,6 +54,21 @@ private:
     QByteArray m_audio;
     qint64 m_position = 0;
     bool m_connected = false;
+};
+
+// A SHOUTcast v1 station, which Debian does not package: it answers "ICY 200 OK" and puts a
+// StreamTitle in the stream every metaint bytes, in the 8-bit encoding such stations use.
+class ShoutcastStation {
+public:
+    ShoutcastStation(const QByteArray& audio, const QByteArray& streamTitle);
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    void serve(QTcpSocket* listener);
+
+    QTcpServer m_server;
+    QByteArray m_audio;
+    QByteArray m_metadata;
 };
 
 // A real tinyproxy on 127.0.0.1, asking for a user and password when given them.

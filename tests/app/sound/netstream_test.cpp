@@ -135,6 +135,24 @@ TEST_F(NetStreamTest, OggStationSendsArtistAndTitle) {
     EXPECT_GE(stream->netStatus().flags, 0x20000u);
 }
 
+TEST_F(NetStreamTest, ShoutcastStationWithWindows1251Titles) {
+    // "Артист - Песня" in Windows-1251.
+    test::ShoutcastStation station(s_mp3, QByteArray::fromHex("c0f0f2e8f1f2202d20cfe5f1edff"));
+    auto stream = m_library.openStream(QString("http://127.0.0.1:%1/").arg(station.port()));
+    ASSERT_NE(stream, nullptr);
+    QSignalSpy metadata(stream.get(), &SoundStream::metadata);
+    QTRY_COMPARE_WITH_TIMEOUT(stream->openState(), int(SoundStream::Ready), 10'000);
+    EXPECT_EQ(field(*stream, "icy-name"), "Shout Radio");
+    EXPECT_EQ(stream->tagFields().first().type, TagField::SHOUTcast);
+    EXPECT_EQ(stream->netStatus().flags & 0xFFFF, NetStatus::kShoutcast);
+    ASSERT_TRUE(stream->play());
+    QTRY_COMPARE_WITH_TIMEOUT(metadata.size(), 2, 10'000);
+    EXPECT_EQ(QString::fromUtf8(metadata.at(0).at(1).toByteArray()), "Артист");
+    EXPECT_EQ(QString::fromUtf8(metadata.at(1).at(1).toByteArray()), "Песня");
+    QTest::qWait(1200); // the title comes again with every block, but changes nothing
+    EXPECT_EQ(metadata.size(), 2);
+}
+
 TEST_F(NetStreamTest, StationsThatFail) {
     test::IcecastServer server;
     ASSERT_TRUE(server.running());

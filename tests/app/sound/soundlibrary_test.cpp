@@ -276,6 +276,16 @@ TEST_F(SoundLibraryTest, FilesThatCannotPlay) {
     EXPECT_EQ(stream->error(), SoundError::FileFormat);
     EXPECT_FALSE(stream->play());
     EXPECT_EQ(stream->error(), SoundError::Play);
+
+    // A WAV file whose format tag nothing knows: GStreamer cannot tell what it holds.
+    QByteArray unknownCodec = test::readFile(file("sine.wav"));
+    unknownCodec[20] = 0x42;
+    unknownCodec[21] = 0x42;
+    test::writeFile(file("codec.wav"), unknownCodec);
+    stream = library->openStream(file("codec.wav"));
+    ASSERT_NE(stream, nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(stream->openState(), int(SoundStream::Failed), 10'000);
+    EXPECT_EQ(stream->error(), SoundError::FileFormat);
 }
 
 TEST_F(SoundLibraryTest, NoOutputDeviceIsAnOutputError) {
