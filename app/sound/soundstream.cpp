@@ -117,9 +117,9 @@ void onSourceSetup(GstElement*, GstElement* source, gpointer data) {
 
 } // namespace
 
-// Hands GStreamer's messages, posted on its own threads, to the stream on the UI thread.
+// GStreamer's calls into a stream: element set-up, on whichever thread builds the pipeline,
+// and bus messages, posted on GStreamer's threads and handled on the stream's (the UI) thread.
 struct SoundStreamBus {
-    // Runs on whichever thread builds the pipeline.
     static void elementSetup(GstElement*, GstElement* element, gpointer data) {
         auto* stream = static_cast<SoundStream*>(data);
         GstElementFactory* factory = gst_element_get_factory(element);
@@ -179,9 +179,17 @@ SoundStream::SoundStream(const QString& fileOrUrl, const StreamSettings& setting
         m_watchdog.start();
     }
     if (gst_element_set_state(m_pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
-        // The element that failed has posted why; that message is queued ahead of this.
+        // The element that failed posts why, perhaps only after this; until then, and if it
+        // never does, the open failed for want of anything better to say.
         QMetaObject::invokeMethod(
-            this, [this] { fail(SoundError::FileBad); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                if (m_openState == Failed || m_openState == NetFailed)
+                    return;
+                m_errorIsGeneric = true;
+                fail(SoundError::FileBad);
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -268,21 +276,26 @@ void SoundStream::handleMessage(GstMessage* message) {
         const bool fromOutput = m_sinkBin && gst_object_has_as_ancestor(GST_MESSAGE_SRC(message),
                                                                         GST_OBJECT(m_sinkBin));
         const SoundError code = errorFor(error, fromOutput);
-        // An element may post "Internal data stream error" before the error that says why;
-        // the later, specific one from the same element is the one to report.
+        // Elements may post "Internal data stream error" and the like before the error that
+        // says why; which comes first depends on the threads' timing. A specific error replaces
+        // a generic one, except typefind's, which only follows when a source gives no data.
         const bool generic =
             (error->domain == GST_STREAM_ERROR && error->code == GST_STREAM_ERROR_FAILED) ||
             (error->domain == GST_CORE_ERROR && error->code != GST_CORE_ERROR_MISSING_PLUGIN);
         g_error_free(error);
-        const void* source = GST_MESSAGE_SRC(message);
+        GstElementFactory* factory =
+            GST_IS_ELEMENT(GST_MESSAGE_SRC(message))
+                ? gst_element_get_factory(GST_ELEMENT(GST_MESSAGE_SRC(message)))
+                : nullptr;
+        const bool fromTypefind = factory && g_str_equal(GST_OBJECT_NAME(factory), "typefind");
         if (m_openState == Failed || m_openState == NetFailed) {
-            if (m_genericErrorSource == source && !generic) {
+            if (m_errorIsGeneric && !generic && !fromTypefind) {
                 m_error = code;
-                m_genericErrorSource = nullptr;
+                m_errorIsGeneric = false;
             }
             break;
         }
-        m_genericErrorSource = generic ? source : nullptr;
+        m_errorIsGeneric = generic;
         if (m_net && !fromOutput)
             handleDrop(code);
         else

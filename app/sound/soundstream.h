@@ -145,7 +145,7 @@ private:
     std::shared_ptr<SoundAnalyser> m_analyser = std::make_shared<SoundAnalyser>();
     int m_openState = Opening;
     SoundError m_error = SoundError::None;
-    const void* m_genericErrorSource = nullptr; // identity only, never dereferenced
+    bool m_errorIsGeneric = false;
     bool m_started = false;
     bool m_paused = false;
     bool m_mute = false;

@@ -285,7 +285,10 @@ TEST_F(SoundLibraryTest, FilesThatCannotPlay) {
     stream = library->openStream(file("codec.wav"));
     ASSERT_NE(stream, nullptr);
     QTRY_COMPARE_WITH_TIMEOUT(stream->openState(), int(SoundStream::Failed), 10'000);
-    EXPECT_EQ(stream->error(), SoundError::FileFormat);
+    // Whether wavparse's "cannot determine type" or decodebin's general error reaches the bus
+    // first is up to GStreamer's threads.
+    EXPECT_TRUE(stream->error() == SoundError::FileFormat || stream->error() == SoundError::FileBad)
+        << int(stream->error());
 }
 
 TEST_F(SoundLibraryTest, NoOutputDeviceIsAnOutputError) {

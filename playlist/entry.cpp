@@ -1,0 +1,136 @@
+#include "playlist/entry.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+
+namespace qor::entry {
+
+namespace {
+
+int fieldIndex(QStringView key) {
+    static constexpr std::array<QStringView, 7> keys = {u"filename", u"artist", u"title", u"time",
+                                                        u"bit",      u"samp",   u"chan"};
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (key.compare(keys[i], Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+// Minutes or seconds of a time field: digits only, at least one.
+std::optional<qint64> number(QStringView digits) {
+    if (digits.isEmpty() || digits.size() > 9)
+        return std::nullopt;
+    qint64 value = 0;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+QString twoDigits(qint64 value) {
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString GetTrackInfo(QStringView entry, QStringView key) {
+    const int index = fieldIndex(key);
+    if (index < 0)
+        return {};
+    if (entry.startsWith(kSeparator))
+        return index == 3 ? QStringLiteral("00:00") : QString();
+    // Fields 1 to 6 end at their separator; the last takes the rest of the line.
+    qsizetype start = 0;
+    for (int field = 0; field < index; ++field) {
+        const qsizetype separator = entry.indexOf(kSeparator, start);
+        if (separator < 0)
+            return {};
+        start = separator + 1;
+    }
+    QStringView text;
+    if (index == 6) {
+        text = entry.mid(start);
+    } else {
+        const qsizetype end = entry.indexOf(kSeparator, start);
+        if (end < 0)
+            return {};
+        text = entry.mid(start, end - start);
+    }
+    if (index == 1 || index == 2)
+        text = text.trimmed();
+    return text.toString();
+}
+
+QString GetFileNameWOExt(QStringView name) {
+    const qsizetype delimiter =
+        std::max({name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'), name.lastIndexOf(u':')});
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return (dot > delimiter ? name.left(dot) : name).toString();
+}
+
+QString displayTitle(QStringView line) {
+    const QString artist = GetTrackInfo(line, u"artist");
+    const QString title = GetTrackInfo(line, u"title");
+    if (!artist.isEmpty() && !title.isEmpty())
+        return artist + QStringLiteral(" - ") + title;
+    if (!artist.isEmpty())
+        return artist;
+    if (!title.isEmpty())
+        return title;
+    const QString path = GetTrackInfo(line, u"filename");
+    const qsizetype delimiter =
+        std::max({path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'), path.lastIndexOf(u':')});
+    return GetFileNameWOExt(QStringView(path).mid(delimiter + 1));
+}
+
+qsizetype prefixLookup(const QList<QString>& entries, QStringView text) {
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (QStringView(entries[i]).startsWith(text, Qt::CaseInsensitive))
+            return i;
+    return -1;
+}
+
+QString formatDuration(double seconds) {
+    const auto whole = qint64(std::max(0.0, seconds));
+    return twoDigits(whole / 60) + u':' + twoDigits(whole % 60);
+}
+
+QString formatSampleRate(int hertz) {
+    const double kHz = std::round(std::abs(hertz) / 10.0) / 100.0 * (hertz < 0 ? -1 : 1);
+    QString text = QLocale().toString(kHz, 'f', 2);
+    const QString point = QLocale().decimalPoint();
+    if (text.contains(point)) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(point))
+            text.chop(point.size());
+    }
+    return text;
+}
+
+QString totalTime(const QList<QString>& entries) {
+    qint64 minutes = 0;
+    qint64 seconds = 0;
+    for (const QString& line : entries) {
+        const QString time = GetTrackInfo(line, u"time");
+        const qsizetype colon = time.indexOf(u':');
+        if (colon < 0)
+            continue;
+        const auto m = number(QStringView(time).left(colon));
+        const auto s = number(QStringView(time).mid(colon + 1));
+        if (!m || !s)
+            continue;
+        minutes += *m;
+        seconds += *s;
+    }
+    minutes += seconds / 60;
+    return twoDigits(minutes / 60) + u':' + twoDigits(minutes % 60) + u':' +
+           twoDigits(seconds % 60);
+}
+
+} // namespace qor::entry

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+namespace qor {
+
+// A playlist entry is one line of seven fields separated by "|": filename, artist, title,
+// time ("mm:ss"), bit (kbit/s), samp (kHz) and chan. The separator is never escaped. These
+// functions read and write that line; nothing else is stored per track.
+namespace entry {
+
+inline constexpr QChar kSeparator = u'|';
+
+// The text of one field by its key ("filename", "artist", "title", "time", "bit", "samp",
+// "chan"; any case). Artist and title come trimmed; an unknown key gives an empty text.
+QString GetTrackInfo(QStringView entry, QStringView key);
+
+// The name without the extension after its last path delimiter; unchanged without a dot.
+QString GetFileNameWOExt(QStringView name);
+
+// "Artist - Title", or whichever of the two there is, or else the file name without path and
+// extension: what lists, quick search and the HTML export show for an entry.
+QString displayTitle(QStringView entry);
+
+// Index of the first entry that starts with text, without regard to case; -1 when none does.
+qsizetype prefixLookup(const QList<QString>& entries, QStringView text);
+
+// A duration as the time field stores it: "mm:ss", minutes in full beyond an hour ("65:00").
+QString formatDuration(double seconds);
+
+// A sample rate in Hz as the samp field stores it: kHz to two decimals, rounded half away from
+// zero, without trailing zeros, with the locale's decimal separator ("44,1", "48", "22,05").
+QString formatSampleRate(int hertz);
+
+// The total of the entries' times as "hh:mm:ss" (hours widen beyond 99). A time is minutes
+// before its colon and seconds after it; a time that is not of that form counts as nothing.
+QString totalTime(const QList<QString>& entries);
+
+} // namespace entry
+
+} // namespace qor
