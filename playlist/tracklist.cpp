@@ -1,0 +1,99 @@
+#include "playlist/tracklist.h"
+
+#include "playlist/entry.h"
+
+#include <algorithm>
+
+namespace qor {
+
+TrackList::TrackList(QObject* parent)
+    : QAbstractListModel(parent)
+    , m_selection(this) {}
+
+int TrackList::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
+
+QVariant TrackList::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const QString& line = m_entries[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+        return entry::displayTitle(line);
+    case EntryRole:
+        return line;
+    default:
+        return {};
+    }
+}
+
+void TrackList::setEntries(QList<QString> entries) {
+    beginResetModel();
+    m_entries = std::move(entries);
+    endResetModel();
+}
+
+void TrackList::append(const QList<QString>& entries) {
+    insert(m_entries.size(), entries);
+}
+
+void TrackList::insert(qsizetype row, const QList<QString>& entries) {
+    if (entries.isEmpty())
+        return;
+    row = std::clamp<qsizetype>(row, 0, m_entries.size());
+    beginInsertRows({}, int(row), int(row + entries.size() - 1));
+    m_entries.insert(row, entries.size(), QString());
+    std::copy(entries.begin(), entries.end(), m_entries.begin() + row);
+    endInsertRows();
+}
+
+void TrackList::replace(qsizetype row, const QString& entry) {
+    if (row < 0 || row >= m_entries.size())
+        return;
+    m_entries[row] = entry;
+    const QModelIndex changed = index(int(row));
+    Q_EMIT dataChanged(changed, changed);
+}
+
+void TrackList::remove(QList<qsizetype> rows) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [this](qsizetype r) { return r < 0 || r >= m_entries.size(); }),
+               rows.end());
+    // Bottom up, a run of neighbours at a time, so each removal is one model change.
+    qsizetype i = rows.size() - 1;
+    while (i >= 0) {
+        qsizetype first = i;
+        while (first > 0 && rows[first - 1] == rows[first] - 1)
+            --first;
+        beginRemoveRows({}, int(rows[first]), int(rows[i]));
+        m_entries.remove(rows[first], rows[i] - rows[first] + 1);
+        endRemoveRows();
+        i = first - 1;
+    }
+}
+
+QList<qsizetype> TrackList::selectedRows() const {
+    QList<qsizetype> rows;
+    for (const QModelIndex& selected : m_selection.selectedRows())
+        rows.append(selected.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void TrackList::select(qsizetype row, QItemSelectionModel::SelectionFlags how) {
+    m_selection.select(index(int(row)), how | QItemSelectionModel::Rows);
+}
+
+qsizetype TrackList::currentRow() const {
+    const QModelIndex current = m_selection.currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void TrackList::setCurrentRow(qsizetype row) {
+    m_selection.setCurrentIndex(index(int(row)), QItemSelectionModel::NoUpdate);
+}
+
+} // namespace qor

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QItemSelectionModel>
+#include <QList>
+#include <QString>
+
+namespace qor {
+
+// The entries of one playlist tab, in play order, with the selection and the current item a
+// list view shows. Each item is its entry text and nothing else, so 100,000 entries cost their
+// text and no more.
+class TrackList : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { EntryRole = Qt::UserRole + 1 };
+
+    explicit TrackList(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    // DisplayRole gives the display title; EntryRole the entry line.
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    const QList<QString>& entries() const { return m_entries; }
+    QString entry(qsizetype row) const { return m_entries.value(row); }
+    qsizetype size() const { return m_entries.size(); }
+
+    void setEntries(QList<QString> entries);
+    void append(const QList<QString>& entries);
+    void insert(qsizetype row, const QList<QString>& entries);
+    void replace(qsizetype row, const QString& entry);
+    // Removes the rows given, in any order; rows out of range are ignored.
+    void remove(QList<qsizetype> rows);
+    void clear() { setEntries({}); }
+
+    QItemSelectionModel* selectionModel() { return &m_selection; }
+    // The selected rows, top to bottom.
+    QList<qsizetype> selectedRows() const;
+    void select(qsizetype row,
+                QItemSelectionModel::SelectionFlags how = QItemSelectionModel::Select);
+    qsizetype currentRow() const;
+    void setCurrentRow(qsizetype row);
+
+private:
+    QList<QString> m_entries;
+    QItemSelectionModel m_selection;
+};
+
+} // namespace qor
