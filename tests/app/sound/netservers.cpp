@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTest>
+#include <functional>
 #include <unistd.h>
 
 namespace qor::test {
@@ -23,17 +24,24 @@ bool accepts(quint16 port) {
     return socket.waitForConnected(200);
 }
 
-// Starts a server and waits until it takes connections on its port.
-quint16 startListening(QProcess& process, const QString& program, const QStringList& args,
-                       quint16 port) {
+// Starts a server on a free port and waits until it takes connections there. Another test
+// may take the port between the probe and the start: then the server exits and the next
+// attempt takes another port.
+quint16 startOnFreePort(QProcess& process, const QString& program,
+                        const std::function<QStringList(quint16 port)>& prepare) {
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, args);
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 5000 && process.state() != QProcess::NotRunning) {
-        if (accepts(port))
-            return port;
-        QTest::qWait(20);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const quint16 port = freePort();
+        process.start(program, prepare(port));
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 5000 && process.state() != QProcess::NotRunning) {
+            if (accepts(port) && process.state() == QProcess::Running)
+                return port;
+            QTest::qWait(20);
+        }
+        process.kill();
+        process.waitForFinished(1000);
     }
     return 0;
 }
@@ -52,33 +60,32 @@ QByteArray basicAuth(const QByteArray& user, const QByteArray& password) {
 } // namespace
 
 IcecastServer::IcecastServer() {
-    const quint16 port = freePort();
     QDir(m_dir.path()).mkpath(QStringLiteral("log"));
+    QFile::setPermissions(m_dir.filePath(QStringLiteral("log")), QFileDevice::Permissions(0x7777));
     // As root, Icecast insists on dropping to another user.
     const QByteArray security = ::geteuid() == 0 ? "<security><chroot>0</chroot><changeowner>"
                                                    "<user>nobody</user><group>nogroup</group>"
                                                    "</changeowner></security>"
                                                  : "";
-    QFile::setPermissions(m_dir.filePath(QStringLiteral("log")), QFileDevice::Permissions(0x7777));
-    const QByteArray config =
-        "<icecast><limits><sources>8</sources><burst-size>16000</burst-size></limits>"
-        "<authentication><source-password>" +
-        QByteArray(kSourcePassword) +
-        "</source-password><admin-user>admin</admin-user><admin-password>admin-pw"
-        "</admin-password></authentication><hostname>127.0.0.1</hostname>"
-        "<listen-socket><port>" +
-        QByteArray::number(port) +
-        "</port><bind-address>127.0.0.1</bind-address></listen-socket><paths><basedir>" +
-        QFile::encodeName(m_dir.path()) + "</basedir><logdir>" +
-        QFile::encodeName(m_dir.filePath(QStringLiteral("log"))) +
-        "</logdir><webroot>/usr/share/icecast2/web</webroot><adminroot>/usr/share/icecast2/admin"
-        "</adminroot></paths><logging><accesslog>-</accesslog><errorlog>-</errorlog>"
-        "<loglevel>1</loglevel></logging>" +
-        security + "</icecast>";
-    writeFile(m_dir.filePath(QStringLiteral("icecast.xml")), config);
-    m_port =
-        startListening(m_process, QStringLiteral("icecast2"),
-                       {QStringLiteral("-c"), m_dir.filePath(QStringLiteral("icecast.xml"))}, port);
+    m_port = startOnFreePort(m_process, QStringLiteral("icecast2"), [&](quint16 port) {
+        const QByteArray config =
+            "<icecast><limits><sources>8</sources><burst-size>16000</burst-size></limits>"
+            "<authentication><source-password>" +
+            QByteArray(kSourcePassword) +
+            "</source-password><admin-user>admin</admin-user><admin-password>admin-pw"
+            "</admin-password></authentication><hostname>127.0.0.1</hostname>"
+            "<listen-socket><port>" +
+            QByteArray::number(port) +
+            "</port><bind-address>127.0.0.1</bind-address></listen-socket><paths><basedir>" +
+            QFile::encodeName(m_dir.path()) + "</basedir><logdir>" +
+            QFile::encodeName(m_dir.filePath(QStringLiteral("log"))) +
+            "</logdir><webroot>/usr/share/icecast2/web</webroot><adminroot>"
+            "/usr/share/icecast2/admin</adminroot></paths><logging><accesslog>-</accesslog>"
+            "<errorlog>-</errorlog><loglevel>1</loglevel></logging>" +
+            security + "</icecast>";
+        writeFile(m_dir.filePath(QStringLiteral("icecast.xml")), config);
+        return QStringList{QStringLiteral("-c"), m_dir.filePath(QStringLiteral("icecast.xml"))};
+    });
 }
 
 IcecastServer::~IcecastServer() {
@@ -180,17 +187,16 @@ void ShoutcastStation::serve(QTcpSocket* listener) {
 }
 
 TinyProxy::TinyProxy(const QByteArray& user, const QByteArray& password) {
-    const quint16 port = freePort();
-    QByteArray config = "Port " + QByteArray::number(port) +
-                        "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nAllow 127.0.0.1\n"
-                        "DisableViaHeader Yes\nLogLevel Critical\n";
-    if (!user.isEmpty())
-        config += "BasicAuth " + user + " " + password + "\n";
-    writeFile(m_dir.filePath(QStringLiteral("tinyproxy.conf")), config);
-    m_port = startListening(m_process, QStringLiteral("tinyproxy"),
-                            {QStringLiteral("-d"), QStringLiteral("-c"),
-                             m_dir.filePath(QStringLiteral("tinyproxy.conf"))},
-                            port);
+    m_port = startOnFreePort(m_process, QStringLiteral("tinyproxy"), [&](quint16 port) {
+        QByteArray config = "Port " + QByteArray::number(port) +
+                            "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nAllow 127.0.0.1\n"
+                            "DisableViaHeader Yes\nLogLevel Critical\n";
+        if (!user.isEmpty())
+            config += "BasicAuth " + user + " " + password + "\n";
+        writeFile(m_dir.filePath(QStringLiteral("tinyproxy.conf")), config);
+        return QStringList{QStringLiteral("-d"), QStringLiteral("-c"),
+                           m_dir.filePath(QStringLiteral("tinyproxy.conf"))};
+    });
 }
 
 TinyProxy::~TinyProxy() {
