@@ -75,6 +75,42 @@ void TrackList::remove(QList<qsizetype> rows) {
     }
 }
 
+bool TrackList::moveCurrentUp() {
+    return moveCurrentBy(-1);
+}
+bool TrackList::moveCurrentDown() {
+    return moveCurrentBy(1);
+}
+
+bool TrackList::moveCurrentBy(int step) {
+    const qsizetype from = currentRow();
+    const qsizetype to = from + step;
+    if (from < 0 || to < 0 || to >= m_entries.size())
+        return false;
+    // moveRows' destination is the row the entry goes in front of, before the move.
+    const int destination = int(step > 0 ? to + 1 : to);
+    beginMoveRows({}, int(from), int(from), {}, destination);
+    m_entries.move(from, to);
+    endMoveRows();
+    setCurrentRow(to);
+    select(to, QItemSelectionModel::ClearAndSelect);
+    return true;
+}
+
+void TrackList::selectAll() {
+    if (m_entries.isEmpty())
+        return;
+    m_selection.select(QItemSelection(index(0), index(int(m_entries.size() - 1))),
+                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void TrackList::invertSelection() {
+    if (!m_selection.hasSelection() || m_entries.isEmpty())
+        return;
+    m_selection.select(QItemSelection(index(0), index(int(m_entries.size() - 1))),
+                       QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+}
+
 QList<qsizetype> TrackList::selectedRows() const {
     QList<qsizetype> rows;
     for (const QModelIndex& selected : m_selection.selectedRows())

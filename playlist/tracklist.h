@@ -33,7 +33,17 @@ public:
     void remove(QList<qsizetype> rows);
     void clear() { setEntries({}); }
 
+    // The current entry one place up or down, staying current and selected. False at the top
+    // (bottom) or without a current entry.
+    bool moveCurrentUp();
+    bool moveCurrentDown();
+    void removeSelected() { remove(selectedRows()); }
+
     QItemSelectionModel* selectionModel() { return &m_selection; }
+    void selectAll();
+    void selectNone() { m_selection.clearSelection(); }
+    // Selected and unselected trade places; with nothing selected nothing changes.
+    void invertSelection();
     // The selected rows, top to bottom.
     QList<qsizetype> selectedRows() const;
     void select(qsizetype row,
@@ -42,6 +52,8 @@ public:
     void setCurrentRow(qsizetype row);
 
 private:
+    bool moveCurrentBy(int step);
+
     QList<QString> m_entries;
     QItemSelectionModel m_selection;
 };

@@ -64,6 +64,37 @@ TEST(TrackList, SelectionAndCurrentItem) {
     EXPECT_EQ(list.currentRow(), 3);
 }
 
+TEST(TrackList, MovesAndSelectionCommands) {
+    TrackList list;
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    list.setEntries({"a", "b", "c"});
+    EXPECT_FALSE(list.moveCurrentUp()); // no current entry
+    list.setCurrentRow(0);
+    EXPECT_FALSE(list.moveCurrentUp()); // at the top
+    EXPECT_TRUE(list.moveCurrentDown());
+    EXPECT_EQ(list.entries(), (QList<QString>{"b", "a", "c"}));
+    EXPECT_EQ(list.currentRow(), 1);
+    EXPECT_EQ(list.selectedRows(), (QList<qsizetype>{1}));
+    EXPECT_TRUE(list.moveCurrentDown());
+    EXPECT_FALSE(list.moveCurrentDown()); // at the bottom
+    EXPECT_TRUE(list.moveCurrentUp());
+    EXPECT_EQ(list.entries(), (QList<QString>{"b", "a", "c"}));
+
+    list.selectNone();
+    list.invertSelection(); // nothing selected: nothing changes
+    EXPECT_TRUE(list.selectedRows().isEmpty());
+    list.select(0);
+    list.invertSelection();
+    EXPECT_EQ(list.selectedRows(), (QList<qsizetype>{1, 2}));
+    list.selectAll();
+    EXPECT_EQ(list.selectedRows(), (QList<qsizetype>{0, 1, 2}));
+    list.selectNone();
+    list.select(2);
+    list.select(0);
+    list.removeSelected();
+    EXPECT_EQ(list.entries(), (QList<QString>{"a"}));
+}
+
 TEST(TrackList, AHundredThousandEntries) {
     TrackList list;
     list.append(numbered(100'000));
