@@ -32,6 +32,10 @@ std::optional<qint64> number(QStringView digits) {
     return value;
 }
 
+qsizetype lastDelimiter(QStringView path) {
+    return std::max({path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'), path.lastIndexOf(u':')});
+}
+
 QString twoDigits(qint64 value) {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
@@ -67,10 +71,17 @@ QString GetTrackInfo(QStringView entry, QStringView key) {
 }
 
 QString GetFileNameWOExt(QStringView name) {
-    const qsizetype delimiter =
-        std::max({name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'), name.lastIndexOf(u':')});
     const qsizetype dot = name.lastIndexOf(u'.');
-    return (dot > delimiter ? name.left(dot) : name).toString();
+    return (dot > lastDelimiter(name) ? name.left(dot) : name).toString();
+}
+
+QString fileNameOf(QStringView path) {
+    return path.mid(lastDelimiter(path) + 1).toString();
+}
+
+QString extensionOf(QStringView path) {
+    const qsizetype dot = path.lastIndexOf(u'.');
+    return dot > lastDelimiter(path) ? path.mid(dot).toString() : QString();
 }
 
 QString displayTitle(QStringView line) {
@@ -82,10 +93,7 @@ QString displayTitle(QStringView line) {
         return artist;
     if (!title.isEmpty())
         return title;
-    const QString path = GetTrackInfo(line, u"filename");
-    const qsizetype delimiter =
-        std::max({path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'), path.lastIndexOf(u':')});
-    return GetFileNameWOExt(QStringView(path).mid(delimiter + 1));
+    return GetFileNameWOExt(fileNameOf(GetTrackInfo(line, u"filename")));
 }
 
 qsizetype prefixLookup(const QList<QString>& entries, QStringView text) {

@@ -20,6 +20,11 @@ QString GetTrackInfo(QStringView entry, QStringView key);
 // The name without the extension after its last path delimiter; unchanged without a dot.
 QString GetFileNameWOExt(QStringView name);
 
+// The part of a path after its last folder delimiter ("/", "\" or ":"), and that part's
+// extension with its dot (empty without one).
+QString fileNameOf(QStringView path);
+QString extensionOf(QStringView path);
+
 // "Artist - Title", or whichever of the two there is, or else the file name without path and
 // extension: what lists, quick search and the HTML export show for an entry.
 QString displayTitle(QStringView entry);

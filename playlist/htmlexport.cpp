@@ -3,8 +3,6 @@
 #include "playlist/entry.h"
 #include "playlist/playlistfile.h"
 
-#include <QSaveFile>
-
 namespace qor {
 
 QByteArray exportHtml(const QList<QString>& entries) {
@@ -40,11 +38,7 @@ QByteArray exportHtml(const QList<QString>& entries) {
 }
 
 bool saveHtml(const QString& path, const QList<QString>& entries) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(exportHtml(entries));
-    return file.commit();
+    return playlistfile::saveBytes(path, exportHtml(entries));
 }
 
 } // namespace qor

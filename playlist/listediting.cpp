@@ -12,9 +12,7 @@ namespace qor::listediting {
 namespace {
 
 QString bareFileName(const QString& path) {
-    const qsizetype delimiter =
-        std::max({path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'), path.lastIndexOf(u':')});
-    return entry::GetFileNameWOExt(QStringView(path).mid(delimiter + 1));
+    return entry::GetFileNameWOExt(entry::fileNameOf(path));
 }
 
 QString orZero(QString text) {
@@ -35,13 +33,8 @@ QString sortKey(QStringView line, SortKey key) {
         return entry::GetTrackInfo(line, u"time");
     case SortKey::FileName:
         return entry::GetTrackInfo(line, u"filename");
-    case SortKey::Format: {
-        const QString path = entry::GetTrackInfo(line, u"filename");
-        const qsizetype delimiter =
-            std::max({path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'), path.lastIndexOf(u':')});
-        const qsizetype dot = path.lastIndexOf(u'.');
-        return dot > delimiter ? path.mid(dot) : QString();
-    }
+    case SortKey::Format:
+        return entry::extensionOf(entry::GetTrackInfo(line, u"filename"));
     case SortKey::Bitrate:
         return orZero(entry::GetTrackInfo(line, u"bit"));
     case SortKey::Samplerate:

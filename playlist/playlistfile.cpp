@@ -45,10 +45,14 @@ std::optional<QList<QString>> load(const QString& path) {
 }
 
 bool save(const QString& path, const QList<QString>& entries) {
+    return saveBytes(path, encode(entries));
+}
+
+bool saveBytes(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(encode(entries));
+    file.write(bytes);
     return file.commit();
 }
 

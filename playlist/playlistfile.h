@@ -20,5 +20,6 @@ std::optional<QList<QString>> load(const QString& path);
 // Writes a temporary file beside the old one and renames it over: a failed save leaves the
 // old file as it was.
 bool save(const QString& path, const QList<QString>& entries);
+bool saveBytes(const QString& path, const QByteArray& bytes);
 
 } // namespace qor::playlistfile

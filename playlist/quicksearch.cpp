@@ -7,14 +7,6 @@
 
 namespace qor::quicksearch {
 
-namespace {
-
-qsizetype lastDelimiter(QStringView path) {
-    return std::max({path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'), path.lastIndexOf(u':')});
-}
-
-} // namespace
-
 Field fieldFromSetting(int value) {
     return value >= 0 && value < kFieldCount ? Field(value) : Field::Tags;
 }
@@ -27,17 +19,12 @@ QString fieldText(QStringView line, Field field) {
         return entry::GetTrackInfo(line, u"artist");
     case Field::Title:
         return entry::GetTrackInfo(line, u"title");
-    case Field::FileName: {
-        const QString path = entry::GetTrackInfo(line, u"filename");
-        return path.mid(lastDelimiter(path) + 1);
-    }
+    case Field::FileName:
+        return entry::fileNameOf(entry::GetTrackInfo(line, u"filename"));
     case Field::Time:
         return entry::GetTrackInfo(line, u"time");
-    case Field::Format: {
-        const QString path = entry::GetTrackInfo(line, u"filename");
-        const qsizetype dot = path.lastIndexOf(u'.');
-        return dot > lastDelimiter(path) ? path.mid(dot) : QString();
-    }
+    case Field::Format:
+        return entry::extensionOf(entry::GetTrackInfo(line, u"filename"));
     case Field::Bitrate:
         return entry::GetTrackInfo(line, u"bit");
     case Field::Samplerate:
