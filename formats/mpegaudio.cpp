@@ -244,10 +244,6 @@ std::int32_t clampToInt32(std::int64_t value) {
     return std::int32_t(std::min<std::int64_t>(value, std::numeric_limits<std::int32_t>::max()));
 }
 
-bool hasPrefix(const std::string& text, std::string_view prefix) {
-    return text.starts_with(prefix);
-}
-
 } // namespace
 
 void TMPEGaudio::Reset() {
@@ -392,18 +388,18 @@ std::uint8_t TMPEGaudio::EncoderID() const {
     std::uint8_t id = 0;
     if (m_vbr.Found) {
         const std::string& vendor = m_vbr.VendorID;
-        if (hasPrefix(vendor, "LAME"))
+        if (vendor.starts_with("LAME"))
             id = 3;
-        if (hasPrefix(vendor, "GOGO"))
+        if (vendor.starts_with("GOGO"))
             id = 5;
-        if (hasPrefix(vendor, "MPGE"))
+        if (vendor.starts_with("MPGE"))
             id = 5;
-        if (m_vbr.ID == "Xing" && !hasPrefix(vendor, "LAME") && !hasPrefix(vendor, "GOGO") &&
-            !hasPrefix(vendor, "MPGE"))
+        if (m_vbr.ID == "Xing" && !vendor.starts_with("LAME") && !vendor.starts_with("GOGO") &&
+            !vendor.starts_with("MPGE"))
             id = 1;
         if (m_vbr.ID == "VBRI")
             id = 2;
-        if (hasPrefix(m_vendorID, "LAME"))
+        if (m_vendorID.starts_with("LAME"))
             id = 3;
         return id;
     }
@@ -421,9 +417,9 @@ std::uint8_t TMPEGaudio::EncoderID() const {
         id = 7;
     if (f.ModeID == 2 && f.ProtectionBit)
         id = 6;
-    if (hasPrefix(m_vendorID, "LAME"))
+    if (m_vendorID.starts_with("LAME"))
         id = 3;
-    if (hasPrefix(m_vendorID, "GOGO"))
+    if (m_vendorID.starts_with("GOGO"))
         id = 5;
     return id;
 }

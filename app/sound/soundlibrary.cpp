@@ -58,12 +58,8 @@ bool SoundLibrary::setMixer(int mixer) {
     return true;
 }
 
-int SoundLibrary::driverCount() const {
-    return int(output::deviceNames(m_outputType).size());
-}
-
-QString SoundLibrary::driverName(int device) const {
-    return output::deviceNames(m_outputType).value(device);
+QStringList SoundLibrary::driverNames() const {
+    return output::deviceNames(m_outputType);
 }
 
 bool SoundLibrary::init(int mixRate, int /*maxChannels*/, int /*flags*/) {

@@ -34,8 +34,9 @@ public:
     int driver() const { return m_device; }
     bool setMixer(int mixer);
     int mixer() const { return m_mixer; }
-    int driverCount() const;
-    QString driverName(int device) const;
+    // The devices of the current output type, in device-number order. Each call asks the
+    // system afresh, so take the list once.
+    QStringList driverNames() const;
 
     // Checks that the configured output opens. False with SoundError::Init when it does not.
     bool init(int mixRate, int maxChannels, int flags);

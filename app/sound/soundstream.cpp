@@ -61,35 +61,38 @@ SoundError errorFor(const GError* error, bool fromOutput) {
     return SoundError::FileBad;
 }
 
+// What the output probe needs: the analyser, kept alive by the probe as long as it lives, and
+// the rate the caps filter before the probe fixes.
+struct OutputTap {
+    std::shared_ptr<SoundAnalyser> analyser;
+    int rate;
+};
+
 // Copies what goes to the output into the analyser, with the running time it will play at.
 GstPadProbeReturn onOutputData(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
-    auto& analyser = **static_cast<std::shared_ptr<SoundAnalyser>*>(data);
+    const auto& tap = *static_cast<const OutputTap*>(data);
     if (info->type & GST_PAD_PROBE_TYPE_EVENT_FLUSH) {
         if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_FLUSH_STOP)
-            analyser.clear();
+            tap.analyser->clear();
         return GST_PAD_PROBE_OK;
     }
     GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
     GstEvent* segmentEvent = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0);
-    GstCaps* caps = gst_pad_get_current_caps(pad);
-    if (segmentEvent && caps && GST_BUFFER_PTS_IS_VALID(buffer)) {
-        const GstSegment* segment = nullptr;
-        gst_event_parse_segment(segmentEvent, &segment);
-        const guint64 runningTime =
-            gst_segment_to_running_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
-        int rate = 0;
-        gst_structure_get_int(gst_caps_get_structure(caps, 0), "rate", &rate);
-        GstMapInfo map;
-        if (runningTime != GST_CLOCK_TIME_NONE && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-            analyser.push(std::int64_t(runningTime), reinterpret_cast<const float*>(map.data),
-                          int(map.size / (2 * sizeof(float))), rate);
-            gst_buffer_unmap(buffer, &map);
-        }
+    if (!segmentEvent)
+        return GST_PAD_PROBE_OK;
+    const GstSegment* segment = nullptr;
+    gst_event_parse_segment(segmentEvent, &segment);
+    const guint64 runningTime =
+        GST_BUFFER_PTS_IS_VALID(buffer)
+            ? gst_segment_to_running_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer))
+            : GST_CLOCK_TIME_NONE;
+    gst_event_unref(segmentEvent);
+    GstMapInfo map;
+    if (runningTime != GST_CLOCK_TIME_NONE && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        tap.analyser->push(std::int64_t(runningTime), reinterpret_cast<const float*>(map.data),
+                           int(map.size / (2 * sizeof(float))), tap.rate);
+        gst_buffer_unmap(buffer, &map);
     }
-    if (segmentEvent)
-        gst_event_unref(segmentEvent);
-    if (caps)
-        gst_caps_unref(caps);
     return GST_PAD_PROBE_OK;
 }
 
@@ -240,10 +243,10 @@ bool SoundStream::build(const QString& fileOrUrl) {
     gst_element_add_pad(m_sinkBin, gst_ghost_pad_new("sink", input));
     gst_object_unref(input);
     GstPad* analysed = gst_element_get_static_pad(format, "src");
-    gst_pad_add_probe(
-        analysed, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
-        onOutputData, new std::shared_ptr<SoundAnalyser>(m_analyser),
-        [](gpointer data) { delete static_cast<std::shared_ptr<SoundAnalyser>*>(data); });
+    gst_pad_add_probe(analysed,
+                      GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                      onOutputData, new OutputTap{m_analyser, m_settings.mixRate},
+                      [](gpointer data) { delete static_cast<OutputTap*>(data); });
     gst_object_unref(analysed);
     g_object_set(m_pipeline, "audio-sink", m_sinkBin, nullptr);
 

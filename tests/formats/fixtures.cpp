@@ -39,13 +39,13 @@ Bytes le64(std::uint64_t v) {
     return le32(std::uint32_t(v)) + le32(std::uint32_t(v >> 32));
 }
 
-std::array<std::uint8_t, 4> frameHeader(const FrameSpec& s) {
+std::array<std::uint8_t, 4> frameHeader(const FrameFields& s) {
     return {0xFF, std::uint8_t(0xE0 | s.version << 3 | s.layer << 1 | (s.crc ? 0 : 1)),
             std::uint8_t(s.bitRateID << 4 | s.sampleRateID << 2 | (s.padding ? 2 : 0)),
             std::uint8_t(s.mode << 6 | (s.copyright ? 8 : 0) | (s.original ? 4 : 0) | s.emphasis)};
 }
 
-int frameLength(const FrameSpec& s) {
+int frameLength(const FrameFields& s) {
     static const int kMpeg1[4][16] = {
         {},
         {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},
@@ -68,10 +68,10 @@ int frameLength(const FrameSpec& s) {
     return samplesPerFrame / 8 * bitRate / rate + (s.padding ? 1 : 0);
 }
 
-Bytes frames(const FrameSpec& spec, int count) {
-    const auto header = frameHeader(spec);
+Bytes frames(const FrameFields& fields, int count) {
+    const auto header = frameHeader(fields);
     Bytes frame(header.begin(), header.end());
-    frame += filled(std::size_t(frameLength(spec)) - 4, 0x55);
+    frame += filled(std::size_t(frameLength(fields)) - 4, 0x55);
     Bytes all;
     for (int i = 0; i < count; ++i)
         all += frame;
@@ -80,30 +80,30 @@ Bytes frames(const FrameSpec& spec, int count) {
 
 namespace {
 
-Bytes firstFrameWith(const FrameSpec& spec, int at, const Bytes& content) {
-    const auto header = frameHeader(spec);
+Bytes firstFrameWith(const FrameFields& fields, int at, const Bytes& content) {
+    const auto header = frameHeader(fields);
     Bytes frame(header.begin(), header.end());
-    frame += zeros(std::size_t(frameLength(spec)) - 4);
+    frame += zeros(std::size_t(frameLength(fields)) - 4);
     std::copy(content.begin(), content.end(), frame.begin() + at);
     return frame;
 }
 
 } // namespace
 
-Bytes xingFrame(const FrameSpec& spec, int d, std::uint32_t frameCount, std::uint32_t byteCount,
+Bytes xingFrame(const FrameFields& fields, int d, std::uint32_t frameCount, std::uint32_t byteCount,
                 std::uint8_t scale, std::string_view vendor, std::string_view signature) {
     Bytes xing = text(signature) + be32(0x0F) + be32(frameCount) + be32(byteCount) + zeros(100) +
                  be32(scale);
     xing += text(vendor.substr(0, 8)) + zeros(8 - std::min<std::size_t>(8, vendor.size()));
-    return firstFrameWith(spec, d, xing);
+    return firstFrameWith(fields, d, xing);
 }
 
-Bytes vbriFrame(const FrameSpec& spec, int d, std::uint32_t frameCount, std::uint32_t byteCount,
+Bytes vbriFrame(const FrameFields& fields, int d, std::uint32_t frameCount, std::uint32_t byteCount,
                 std::uint8_t scale) {
     // Version, delay and quality (16 bits each), then bytes and frames.
     const Bytes vbri = text("VBRI") + Bytes{0, 1, 0, 0x0C, 0, scale} + be32(byteCount) +
                        be32(frameCount) + zeros(8);
-    return firstFrameWith(spec, d, vbri);
+    return firstFrameWith(fields, d, vbri);
 }
 
 Bytes id3v2Header(std::uint8_t version, std::uint8_t flags, std::array<std::uint8_t, 4> size) {
@@ -133,7 +133,7 @@ Bytes lyrics3Block(int statedSize) {
     return block + text(digits) + text("LYRICS200");
 }
 
-Bytes wavFile(const WavSpec& s) {
+Bytes wavFile(const WavFields& s) {
     Bytes fmt = le16(s.formatTag) + le16(s.channels) + le32(s.sampleRate) + le32(s.bytesPerSecond) +
                 le16(s.blockAlign) + le16(s.bitsPerSample);
     fmt.resize(std::max<std::size_t>(fmt.size(), s.formatSize));
@@ -209,8 +209,8 @@ Bytes asfFile(const std::vector<Bytes>& objects, std::size_t fileSize) {
 }
 
 std::vector<Seed> seeds() {
-    const FrameSpec cbr;
-    FrameSpec mono22k{.version = 2, .layer = 1, .bitRateID = 8, .sampleRateID = 0, .mode = 3};
+    const FrameFields cbr;
+    FrameFields mono22k{.version = 2, .layer = 1, .bitRateID = 8, .sampleRateID = 0, .mode = 3};
     const Bytes wma =
         asfFile({asfFileProperties(128000), asfStreamProperties(2, 44100, 16000),
                  asfContentDescription(u"Title", u"Artist", u"Comment"),

@@ -33,7 +33,7 @@ Bytes le64(std::uint64_t value);
 
 // One MPEG audio frame header; the defaults are MPEG 1 Layer III, 128 kbit/s, 44100 Hz,
 // joint stereo, no CRC.
-struct FrameSpec {
+struct FrameFields {
     int version = 3;   // 0 MPEG 2.5, 2 MPEG 2, 3 MPEG 1
     int layer = 1;     // 1 Layer III, 2 Layer II, 3 Layer I
     int bitRateID = 9; // 128 kbit/s for MPEG 1 Layer III
@@ -46,15 +46,15 @@ struct FrameSpec {
     int emphasis = 0;
 };
 
-std::array<std::uint8_t, 4> frameHeader(const FrameSpec& spec);
+std::array<std::uint8_t, 4> frameHeader(const FrameFields& fields);
 // The frame length worked out independently of the reader, from the standard's formulas.
-int frameLength(const FrameSpec& spec);
+int frameLength(const FrameFields& fields);
 // count whole frames: each a header followed by filler that cannot pass for a header.
-Bytes frames(const FrameSpec& spec, int count);
+Bytes frames(const FrameFields& fields, int count);
 // A first frame that carries a Xing header (frames, bytes, scale, vendor) at offset d.
-Bytes xingFrame(const FrameSpec& spec, int d, std::uint32_t frameCount, std::uint32_t byteCount,
+Bytes xingFrame(const FrameFields& fields, int d, std::uint32_t frameCount, std::uint32_t byteCount,
                 std::uint8_t scale, std::string_view vendor, std::string_view signature = "Xing");
-Bytes vbriFrame(const FrameSpec& spec, int d, std::uint32_t frameCount, std::uint32_t byteCount,
+Bytes vbriFrame(const FrameFields& fields, int d, std::uint32_t frameCount, std::uint32_t byteCount,
                 std::uint8_t scale);
 
 Bytes id3v2Header(std::uint8_t version, std::uint8_t flags, std::array<std::uint8_t, 4> size);
@@ -64,7 +64,7 @@ Bytes id3v1Tag();
 // A Lyrics3 v2 block whose footer states statedSize; the block holds that many bytes.
 Bytes lyrics3Block(int statedSize);
 
-struct WavSpec {
+struct WavFields {
     std::string riff = "RIFF";
     std::string wave = "WAVE";
     std::string fmt = "fmt ";
@@ -80,7 +80,7 @@ struct WavSpec {
     std::size_t audioBytes = 0; // bytes actually written after the header
     std::int64_t riffSize = -1; // -1: the size the file really has
 };
-Bytes wavFile(const WavSpec& spec);
+Bytes wavFile(const WavFields& fields);
 
 // ASF objects, with their 24-byte headers.
 Bytes asfObject(const std::array<std::uint8_t, 16>& id, const Bytes& body);

@@ -72,7 +72,7 @@ TEST(TMPEGaudio, ConstantBitRateFileWithTags) {
 TEST(TMPEGaudio, FrameLengths) {
     struct Case {
         const char* name;
-        FrameSpec spec;
+        FrameFields fields;
         int length;
         const char* version;
         const char* layer;
@@ -104,8 +104,8 @@ TEST(TMPEGaudio, FrameLengths) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(frameLength(c.spec), c.length); // the fixture agrees with the expectation
-        const TMPEGaudio mpeg = read(frames(c.spec, 3));
+        ASSERT_EQ(frameLength(c.fields), c.length); // the fixture agrees with the expectation
+        const TMPEGaudio mpeg = read(frames(c.fields, 3));
         ASSERT_TRUE(mpeg.Frame().Found);
         EXPECT_EQ(mpeg.Frame().Size, c.length);
         EXPECT_EQ(mpeg.Version(), c.version);
@@ -114,8 +114,8 @@ TEST(TMPEGaudio, FrameLengths) {
 }
 
 TEST(TMPEGaudio, WhereTheFirstFrameIsFound) {
-    const FrameSpec cbr;
-    const FrameSpec bigFrames{.layer = 2, .bitRateID = 14, .sampleRateID = 2}; // 1728 bytes
+    const FrameFields cbr;
+    const FrameFields bigFrames{.layer = 2, .bitRateID = 14, .sampleRateID = 2}; // 1728 bytes
     Bytes lone = zeros(100) + frames(cbr, 1);
     lone.resize(1000, 0);
     struct Case {
@@ -143,7 +143,7 @@ TEST(TMPEGaudio, WhereTheFirstFrameIsFound) {
 }
 
 TEST(TMPEGaudio, NoFrameLeavesAResetReader) {
-    const FrameSpec cbr;
+    const FrameFields cbr;
     const auto header = frameHeader(cbr);
     Bytes reservedVersion = frames(cbr, 4);
     for (std::size_t at = 0; at < reservedVersion.size(); at += 417)
@@ -175,7 +175,7 @@ TEST(TMPEGaudio, EachReadStartsAfresh) {
 }
 
 TEST(TMPEGaudio, XingHeader) {
-    const FrameSpec cbr;
+    const FrameFields cbr;
     // 1000 frames of 417 bytes: 1000 × 1152 / 44100 s.
     const TMPEGaudio mpeg =
         read(xingFrame(cbr, 36, 1000, 417'000, 78, "LAME3.97") + frames(cbr, 3));
@@ -196,7 +196,7 @@ TEST(TMPEGaudio, XingHeader) {
 }
 
 TEST(TMPEGaudio, XingWithoutFramesFallsBackToConstantBitRate) {
-    const FrameSpec cbr;
+    const FrameFields cbr;
     const Bytes file = padTo(xingFrame(cbr, 36, 0, 0, 0, "") + frames(cbr, 3), 417 * 200);
     const TMPEGaudio mpeg = read(file);
     ASSERT_TRUE(mpeg.VBR().Found);
@@ -210,7 +210,7 @@ TEST(TMPEGaudio, XingWithoutFramesFallsBackToConstantBitRate) {
 TEST(TMPEGaudio, VBRHeaderOffsetDependsOnVersionAndMode) {
     struct Case {
         const char* name;
-        FrameSpec spec;
+        FrameFields fields;
         int d;
     };
     const Case cases[] = {
@@ -223,19 +223,20 @@ TEST(TMPEGaudio, VBRHeaderOffsetDependsOnVersionAndMode) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(
-            read(xingFrame(c.spec, c.d, 100, 20000, 1, "") + frames(c.spec, 2)).VBR().Found);
-        EXPECT_TRUE(read(vbriFrame(c.spec, c.d, 100, 20000, 1) + frames(c.spec, 2)).VBR().Found);
+            read(xingFrame(c.fields, c.d, 100, 20000, 1, "") + frames(c.fields, 2)).VBR().Found);
+        EXPECT_TRUE(
+            read(vbriFrame(c.fields, c.d, 100, 20000, 1) + frames(c.fields, 2)).VBR().Found);
         for (const int other : {13, 21, 36}) {
             if (other == c.d)
                 continue;
-            const Bytes file = xingFrame(c.spec, other, 100, 20000, 1, "") + frames(c.spec, 2);
+            const Bytes file = xingFrame(c.fields, other, 100, 20000, 1, "") + frames(c.fields, 2);
             EXPECT_FALSE(read(file).VBR().Found) << other;
         }
     }
 }
 
 TEST(TMPEGaudio, VBRIHeader) {
-    const FrameSpec cbr;
+    const FrameFields cbr;
     const TMPEGaudio mpeg = read(vbriFrame(cbr, 36, 2000, 1'000'000, 80) + frames(cbr, 3));
     ASSERT_TRUE(mpeg.VBR().Found);
     EXPECT_EQ(mpeg.VBR().ID, "VBRI");
@@ -247,12 +248,12 @@ TEST(TMPEGaudio, VBRIHeader) {
     EXPECT_EQ(mpeg.Encoder(), "FhG");
 
     // Where encoders put it in an MPEG 2 mono file, the reader does not look.
-    const FrameSpec mono{.version = 2, .bitRateID = 8, .mode = 3};
+    const FrameFields mono{.version = 2, .bitRateID = 8, .mode = 3};
     EXPECT_FALSE(read(vbriFrame(mono, 36, 2000, 1'000'000, 80) + frames(mono, 3)).VBR().Found);
 }
 
 TEST(TMPEGaudio, Validity) {
-    const FrameSpec cbr;
+    const FrameFields cbr;
     struct Case {
         const char* name;
         Bytes file;
@@ -283,7 +284,7 @@ TEST(TMPEGaudio, AudioEndsBeforeLyricsAndID3v1) {
 }
 
 TEST(TMPEGaudio, VendorSearch) {
-    const FrameSpec cbr; // 417-byte frames: the first block's search spans 5 × 417 positions
+    const FrameFields cbr; // 417-byte frames: the first block's search spans 5 × 417 positions
     const Bytes start = frames(cbr, 8);
     const auto withMark = [](Bytes file, std::size_t at, std::string_view mark) {
         std::copy(mark.begin(), mark.end(), file.begin() + std::ptrdiff_t(at));
@@ -324,7 +325,7 @@ TEST(TMPEGaudio, VendorSearch) {
 TEST(TMPEGaudio, EncoderGuessForConstantBitRate) {
     struct Case {
         const char* name;
-        FrameSpec spec;
+        FrameFields fields;
         int id;
     };
     const Case cases[] = {
@@ -338,7 +339,7 @@ TEST(TMPEGaudio, EncoderGuessForConstantBitRate) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(read(padTo(frames(c.spec, 3), 50'000)).EncoderID(), c.id);
+        EXPECT_EQ(read(padTo(frames(c.fields, 3), 50'000)).EncoderID(), c.id);
     }
 }
 

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -21,16 +20,6 @@ using namespace qor;
 
 namespace {
 
-void run(const QString& program, const QStringList& args) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, args);
-    ASSERT_TRUE(process.waitForFinished(60'000)) << program.toStdString() << " did not finish";
-    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
-    ASSERT_EQ(process.exitCode(), 0)
-        << program.toStdString() << ": " << process.readAll().toStdString();
-}
-
 std::string native(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
@@ -40,8 +29,8 @@ protected:
     static void SetUpTestSuite() {
         s_dir = std::make_unique<QTemporaryDir>();
         // Three seconds of two tones, one per channel, so joint stereo has work to do.
-        run("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", path("source.wav"), "synth", "3",
-                    "sine", "440", "sine", "660"});
+        test::runTool("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", path("source.wav"),
+                              "synth", "3", "sine", "440", "sine", "660"});
     }
     static void TearDownTestSuite() { s_dir.reset(); }
 
@@ -83,7 +72,8 @@ TEST_F(RealFiles, Mp3AgreesWithTagLib) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString file = path(QString("%1.mp3").arg(index++));
-        run("lame", QStringList{"--quiet"} + c.lameArgs + QStringList{path("source.wav"), file});
+        test::runTool("lame",
+                      QStringList{"--quiet"} + c.lameArgs + QStringList{path("source.wav"), file});
         if (c.lyrics) {
             QByteArray bytes = test::readFile(file);
             const QByteArray block = "LYRICSBEGININD0000210LYR00012Some words";
@@ -147,10 +137,10 @@ TEST_F(RealFiles, WavAgreesWithTagLib) {
         SCOPED_TRACE(c.name);
         const QString file = path(QString("%1.wav").arg(index++));
         if (c.program == sox) {
-            run(sox, QStringList{path("source.wav")} + c.args + QStringList{file});
+            test::runTool(sox, QStringList{path("source.wav")} + c.args + QStringList{file});
         } else {
-            run(ffmpeg, QStringList{"-v", "error", "-y", "-i", path("source.wav")} + c.args +
-                            QStringList{file});
+            test::runTool(ffmpeg, QStringList{"-v", "error", "-y", "-i", path("source.wav")} +
+                                      c.args + QStringList{file});
         }
 
         TWAVfile wav;
@@ -174,7 +164,8 @@ TEST_F(RealFiles, WavWithAListChunkBeforeTheData) {
     // reader takes whatever follows the format chunk for the data, so the sample count is that
     // of the list chunk.
     const QString file = path("list.wav");
-    run("ffmpeg", {"-v", "error", "-y", "-i", path("source.wav"), "-c:a", "pcm_s16le", file});
+    test::runTool("ffmpeg",
+                  {"-v", "error", "-y", "-i", path("source.wav"), "-c:a", "pcm_s16le", file});
     const QByteArray bytes = test::readFile(file);
     ASSERT_EQ(bytes.mid(36, 4), "LIST");
     TWAVfile wav;
@@ -188,32 +179,32 @@ TEST_F(RealFiles, WavWithAListChunkBeforeTheData) {
 TEST_F(RealFiles, WmaAgreesWithTagLib) {
     // Twenty seconds, so the header and index weigh little against the audio.
     const QString file = path("tags.wma");
-    run("ffmpeg", {"-v",
-                   "error",
-                   "-y",
-                   "-stream_loop",
-                   "6",
-                   "-i",
-                   path("source.wav"),
-                   "-t",
-                   "20",
-                   "-c:a",
-                   "wmav2",
-                   "-b:a",
-                   "128k",
-                   "-metadata",
-                   "title=Заголовок",
-                   "-metadata",
-                   "artist=Artist",
-                   "-metadata",
-                   "album=Album",
-                   "-metadata",
-                   "genre=Rock",
-                   "-metadata",
-                   "WM/Year=2024",
-                   "-metadata",
-                   "WM/Track=7",
-                   file});
+    test::runTool("ffmpeg", {"-v",
+                             "error",
+                             "-y",
+                             "-stream_loop",
+                             "6",
+                             "-i",
+                             path("source.wav"),
+                             "-t",
+                             "20",
+                             "-c:a",
+                             "wmav2",
+                             "-b:a",
+                             "128k",
+                             "-metadata",
+                             "title=Заголовок",
+                             "-metadata",
+                             "artist=Artist",
+                             "-metadata",
+                             "album=Album",
+                             "-metadata",
+                             "genre=Rock",
+                             "-metadata",
+                             "WM/Year=2024",
+                             "-metadata",
+                             "WM/Track=7",
+                             file});
 
     TWMAfile wma;
     ASSERT_TRUE(wma.ReadFromFile(native(file)));

@@ -36,7 +36,7 @@ TEST(TWAVfile, PlainPcmFile) {
 TEST(TWAVfile, HeaderFields) {
     struct Case {
         const char* name;
-        WavSpec spec;
+        WavFields fields;
         const char* format;
         const char* channelMode;
         std::uint32_t samples;
@@ -115,7 +115,7 @@ TEST(TWAVfile, HeaderFields) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const TWAVfile wav = read(wavFile(c.spec));
+        const TWAVfile wav = read(wavFile(c.fields));
         ASSERT_TRUE(wav.Valid());
         EXPECT_EQ(wav.Format(), c.format);
         EXPECT_EQ(wav.ChannelMode(), c.channelMode);
@@ -150,7 +150,7 @@ TEST(TWAVfile, FormatChunkReachingTheEnd) {
 TEST(TWAVfile, NotAWavHeader) {
     struct Case {
         const char* name;
-        WavSpec spec;
+        WavFields fields;
     };
     const Case cases[] = {
         {"RIFX", {.riff = "RIFX"}},
@@ -160,7 +160,7 @@ TEST(TWAVfile, NotAWavHeader) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const TWAVfile wav = read(wavFile(c.spec));
+        const TWAVfile wav = read(wavFile(c.fields));
         EXPECT_FALSE(wav.Valid());
         EXPECT_EQ(wav.Duration(), 0);
         EXPECT_EQ(wav.SampleRate(), 0u);

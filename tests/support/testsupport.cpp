@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <gtest/gtest.h>
 
 namespace qor::test {
 
@@ -31,6 +32,15 @@ TempHome::TempHome(ShippedData shipped)
 
 TempHome::~TempHome() {
     ProgramFolder::setCurrent(m_previous);
+}
+
+void runTool(const QString& program, const QStringList& args) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, args);
+    if (!process.waitForFinished(60'000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        ADD_FAILURE() << program.toStdString() << " failed: " << process.readAll().toStdString();
 }
 
 QByteArray readFile(const QString& path) {

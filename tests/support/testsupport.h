@@ -39,6 +39,8 @@ private:
 };
 
 QByteArray readFile(const QString& path);
+// Runs a tool that makes a fixture (sox, lame, ffmpeg ...); a tool that fails fails the test.
+void runTool(const QString& program, const QStringList& args);
 void writeFile(const QString& path, const QByteArray& bytes);
 
 // The built player, and the shipped data folder the build tree lays beside it.

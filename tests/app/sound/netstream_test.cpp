@@ -6,7 +6,6 @@
 #include "netservers.h"
 #include "testsupport.h"
 
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -17,12 +16,9 @@ using namespace qor;
 
 namespace {
 
+// Runs an encoder and returns what it wrote.
 QByteArray encode(const QString& program, const QStringList& args, const QString& output) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, args);
-    process.waitForFinished(60'000);
-    EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
+    test::runTool(program, args);
     return test::readFile(output);
 }
 

@@ -9,7 +9,6 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,15 +22,6 @@
 using namespace qor;
 
 namespace {
-
-void run(const QString& program, const QStringList& args) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, args);
-    ASSERT_TRUE(process.waitForFinished(60'000));
-    ASSERT_EQ(process.exitCode(), 0)
-        << program.toStdString() << ": " << process.readAll().toStdString();
-}
 
 // Samples of a 16-bit stereo WAV file as wavenc writes it.
 struct Pcm {
@@ -91,12 +81,12 @@ protected:
         SoundLibrary::initialiseGStreamer();
         s_dir = std::make_unique<QTemporaryDir>();
         // Two seconds of 440 Hz at -6 dBFS on both channels.
-        run("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", file("sine.wav"), "synth", "2",
-                    "sine", "440", "vol", "0.5"});
-        run("lame", {"--quiet", "-b", "192", file("sine.wav"), file("sine.mp3")});
-        run("sox", {file("sine.wav"), file("sine.ogg")});
-        run("ffmpeg", {"-v", "error", "-y", "-i", file("sine.wav"), "-c:a", "wmav2", "-b:a", "128k",
-                       file("sine.wma")});
+        test::runTool("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", file("sine.wav"), "synth",
+                              "2", "sine", "440", "vol", "0.5"});
+        test::runTool("lame", {"--quiet", "-b", "192", file("sine.wav"), file("sine.mp3")});
+        test::runTool("sox", {file("sine.wav"), file("sine.ogg")});
+        test::runTool("ffmpeg", {"-v", "error", "-y", "-i", file("sine.wav"), "-c:a", "wmav2",
+                                 "-b:a", "128k", file("sine.wma")});
         // One second of A4 on the piano, as a standard MIDI file.
         const QByteArray midi = QByteArray::fromHex("4d546864000000060000000100604d54726b00000010"
                                                     "00c000"     // piano
@@ -236,8 +226,8 @@ TEST_F(SoundLibraryTest, ReinitialisingChangesTheOutput) {
 TEST_F(SoundLibraryTest, LevelsAndSpectrumFollowTheSound) {
     test::EnvGuard sink("QOR_AUDIO_SINK", "fakesink sync=true");
     const QString path = file("full.wav");
-    run("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth", "3", "sine", "1000",
-                "norm", "-0.1"});
+    test::runTool("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth", "3", "sine",
+                          "1000", "norm", "-0.1"});
     SoundLibrary library;
     ASSERT_TRUE(library.init(44100, 128, 10));
     library.setSpectrumActive(true);
@@ -350,7 +340,7 @@ TEST(SoundLibrary, ConfigurationOnlyBeforeInit) {
               "Cannot call this command after FSOUND_Init.  Call FSOUND_Close first");
     library.close();
     EXPECT_TRUE(library.setOutput(1));
-    EXPECT_EQ(library.driverName(99), "");
+    EXPECT_EQ(library.driverNames().value(99), "");
 }
 
 TEST(SoundLibrary, ErrorTextsAndVersionCheck) {
