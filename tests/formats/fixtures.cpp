@@ -118,6 +118,28 @@ Bytes id3v2Tag(std::size_t totalSize) {
            zeros(body);
 }
 
+Bytes id3v2Frame(std::uint8_t version, std::string_view id, const Bytes& body,
+                 std::uint16_t flags) {
+    const auto size = std::uint32_t(body.size());
+    if (version == 2)
+        return text(id) +
+               Bytes{std::uint8_t(size >> 16), std::uint8_t(size >> 8), std::uint8_t(size)} + body;
+    const Bytes sizeBytes =
+        version == 4 ? Bytes{std::uint8_t(size >> 21 & 0x7F), std::uint8_t(size >> 14 & 0x7F),
+                             std::uint8_t(size >> 7 & 0x7F), std::uint8_t(size & 0x7F)}
+                     : be32(size);
+    return text(id) + sizeBytes + Bytes{std::uint8_t(flags >> 8), std::uint8_t(flags)} + body;
+}
+
+Bytes id3v2TextTag(std::uint8_t version, std::uint8_t flags, const Bytes& frames,
+                   std::size_t padding) {
+    const std::size_t body = frames.size() + padding;
+    return id3v2Header(version, flags,
+                       {std::uint8_t(body >> 21 & 0x7F), std::uint8_t(body >> 14 & 0x7F),
+                        std::uint8_t(body >> 7 & 0x7F), std::uint8_t(body & 0x7F)}) +
+           frames + zeros(padding);
+}
+
 Bytes id3v1Tag() {
     Bytes tag = text("TAG") + filled(125, ' ');
     tag[127] = 12; // genre
@@ -225,6 +247,21 @@ std::vector<Seed> seeds() {
         {"mpeg", "vbri_mono22k", vbriFrame(mono22k, 13, 500, 100000, 60) + frames(mono22k, 3)},
         {"mpeg", "lyrics", frames(cbr, 4) + lyrics3Block(40) + id3v1Tag()},
         {"id3v2", "footer", id3v2Header(4, 0x10, {0, 0, 2, 1}) + zeros(300)},
+        {"id3v2", "texts_v23",
+         id3v2TextTag(3, 0,
+                      id3v2Frame(3, "APIC", zeros(40)) +
+                          id3v2Frame(3, "TIT2", Bytes{0} + text("Title")) +
+                          id3v2Frame(3, "TPE1", Bytes{1, 0xFF, 0xFE, 'A', 0, 'r', 0, 0, 0}),
+                      20)},
+        {"id3v2", "texts_v24_unsync",
+         id3v2TextTag(4, 0x40,
+                      Bytes{0, 0, 0, 6, 0, 0} +
+                          id3v2Frame(4, "TIT2", Bytes{0, 0, 0, 4, 3, 0xFF, 0, 0xE0}, 0x0003) +
+                          id3v2Frame(4, "TPE1", Bytes{2, 0, 'A', 0, 0, 0, 'B'}, 0x0040))},
+        {"id3v2", "texts_v22",
+         id3v2TextTag(2, 0,
+                      id3v2Frame(2, "TT2", Bytes{0} + text("T")) +
+                          id3v2Frame(2, "TP1", Bytes{0} + text("A")))},
         {"id3v1", "lyrics_id3v1", zeros(64) + lyrics3Block(500) + id3v1Tag()},
         {"wav", "pcm16", wavFile({.audioBytes = 64})},
         {"wav", "list_chunk", wavFile({.nextChunk = "LIST", .dataSize = 26, .audioBytes = 26})},

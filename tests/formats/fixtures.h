@@ -60,6 +60,12 @@ Bytes vbriFrame(const FrameFields& fields, int d, std::uint32_t frameCount, std:
 Bytes id3v2Header(std::uint8_t version, std::uint8_t flags, std::array<std::uint8_t, 4> size);
 // A whole ID3v2.3 tag of the given size (header included), padded with zeros.
 Bytes id3v2Tag(std::size_t totalSize);
+// One ID3v2 frame: a 2.2 frame has no flags, a 2.4 frame a syncsafe size.
+Bytes id3v2Frame(std::uint8_t version, std::string_view id, const Bytes& body,
+                 std::uint16_t flags = 0);
+// A tag of that version around the frames (and padding), its size counted right.
+Bytes id3v2TextTag(std::uint8_t version, std::uint8_t flags, const Bytes& frames,
+                   std::size_t padding = 0);
 Bytes id3v1Tag();
 // A Lyrics3 v2 block whose footer states statedSize; the block holds that many bytes.
 Bytes lyrics3Block(int statedSize);
