@@ -2,6 +2,7 @@
 
 #include "formats/bytes.h"
 #include "formats/bytesource.h"
+#include "formats/cachedsource.h"
 
 #include <algorithm>
 #include <cmath>
@@ -202,44 +203,6 @@ std::int64_t readBlock(ByteSource& source, std::int64_t offset, Block& block) {
     return source.readAt(offset, block);
 }
 
-// The tag readers and the vendor search all read near the end of the file: the ID3v1 tag, the
-// Lyrics3 footer in front of it and the block before it. One read of the last block and a tag
-// serves them all; other reads go straight through.
-class TailCachedSource final : public ByteSource {
-public:
-    static constexpr std::int64_t kTailSize = TMPEGaudio::kBlockSize + 128;
-
-    explicit TailCachedSource(ByteSource& inner)
-        : m_inner(inner)
-        , m_size(inner.size())
-        , m_tailStart(std::max<std::int64_t>(0, m_size - kTailSize)) {}
-
-    std::int64_t size() const override { return m_size; }
-
-    std::int64_t readAt(std::int64_t offset, std::span<std::uint8_t> out) override {
-        if (offset < m_tailStart || offset >= m_size)
-            return m_inner.readAt(offset, out);
-        if (m_tailLength < 0) {
-            const auto tail = std::span(m_tail).first(std::size_t(m_size - m_tailStart));
-            m_tailLength = m_inner.readAt(m_tailStart, tail);
-            if (m_tailLength < 0)
-                return -1;
-        }
-        const std::int64_t from = offset - m_tailStart;
-        const auto count =
-            std::size_t(std::clamp<std::int64_t>(m_tailLength - from, 0, std::int64_t(out.size())));
-        std::copy_n(m_tail.begin() + from, count, out.begin());
-        return std::int64_t(count);
-    }
-
-private:
-    ByteSource& m_inner;
-    std::int64_t m_size;
-    std::int64_t m_tailStart;
-    std::int64_t m_tailLength = -1; // not read yet
-    std::array<std::uint8_t, kTailSize> m_tail;
-};
-
 std::int32_t clampToInt32(std::int64_t value) {
     return std::int32_t(std::min<std::int64_t>(value, std::numeric_limits<std::int32_t>::max()));
 }
@@ -263,7 +226,9 @@ bool TMPEGaudio::ReadFromFile(const std::string& FileName) {
 
 bool TMPEGaudio::Read(ByteSource& source) {
     Reset();
-    TailCachedSource cached(source);
+    // The tag readers and the vendor search all read near the end of the file: the ID3v1
+    // tag, the Lyrics3 footer in front of it and the block before it.
+    CachedSource cached(source, 0, kBlockSize + 128);
     const bool ok = readFrames(cached);
     if (!ok || !m_frame.Found)
         Reset();

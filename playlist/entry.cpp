@@ -70,6 +70,16 @@ QString GetTrackInfo(QStringView entry, QStringView key) {
     return text.toString();
 }
 
+QString fieldText(QString text) {
+    for (QChar& c : text) {
+        if (c == kSeparator)
+            c = QChar(0x00A6);
+        else if (c.unicode() < 0x20)
+            c = u' ';
+    }
+    return text;
+}
+
 QString GetFileNameWOExt(QStringView name) {
     const qsizetype dot = name.lastIndexOf(u'.');
     return (dot > lastDelimiter(name) ? name.left(dot) : name).toString();

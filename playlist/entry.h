@@ -17,6 +17,10 @@ inline constexpr QChar kSeparator = u'|';
 // "chan"; any case). Artist and title come trimmed; an unknown key gives an empty text.
 QString GetTrackInfo(QStringView entry, QStringView key);
 
+// A tag text made fit for a field: a "|" would start the next field and a line break the next
+// entry, so they become a broken bar and a blank.
+QString fieldText(QString text);
+
 // The name without the extension after its last path delimiter; unchanged without a dot.
 QString GetFileNameWOExt(QStringView name);
 
