@@ -2,6 +2,7 @@
 
 #include "app/sound/soundanalyser.h"
 #include "app/sound/sounderror.h"
+#include "app/sound/streaminfo.h"
 
 #include <QByteArray>
 #include <QList>
@@ -16,32 +17,6 @@ typedef struct _GstMessage GstMessage;
 typedef struct _GstStructure GstStructure;
 
 namespace qor {
-
-// A field of a network stream's tags, from the station's HTTP headers or from the stream.
-struct TagField {
-    enum Type {
-        VorbisComment = 0,
-        ID3v1 = 1,
-        ID3v2 = 2,
-        SHOUTcast = 3,
-        Icecast = 4,
-        AsfHeader = 5
-    };
-    int type = SHOUTcast;
-    QByteArray name;
-    QByteArray value;
-};
-
-// What a network stream reports of itself.
-struct NetStatus {
-    static constexpr unsigned kShoutcast = 0x1;
-    static constexpr unsigned kIcecast = 0x2;
-    static constexpr unsigned kHttp = 0x4;
-    static constexpr unsigned kMpeg = 0x10000;
-    static constexpr unsigned kOggVorbis = 0x20000;
-    int bitRate = 0; // kbit/s
-    unsigned flags = 0;
-};
 
 // How a stream is to be opened and played; taken from the library when the stream opens.
 struct StreamSettings {

@@ -1,0 +1,158 @@
+#include "playlist/readtags.h"
+
+#include "app/config.h"
+#include "app/textcodec.h"
+#include "playlist/entry.h"
+#include "playlist/filetags.h"
+#include "playlist/tracklist.h"
+
+#include <QFileInfo>
+
+namespace qor {
+
+namespace {
+
+QString fieldValue(const QByteArray& bytes) {
+    return decodeTextFile(bytes).text;
+}
+
+// "samplerate=44100;channels=2;..." as an Icecast server announces its stream.
+void readAudioInfo(QStringView info, CurrentTrackRecord& track) {
+    const qsizetype rate = info.indexOf(u"samplerate=");
+    if (rate >= 0) {
+        QStringView value = info.mid(rate + 11);
+        value = value.left(value.indexOf(u';'));
+        bool ok = false;
+        const int hertz = value.toInt(&ok);
+        if (ok)
+            track.Samplerate = entry::formatSampleRate(hertz);
+    }
+    const qsizetype channels = info.indexOf(u"channels=");
+    if (channels >= 0) {
+        const QStringView count = info.mid(channels + 9, 1);
+        if (count == u"2")
+            track.ChannelMode = QStringLiteral("Stereo");
+        else if (count == u"1")
+            track.ChannelMode = QStringLiteral("Mono");
+    }
+}
+
+void readStream(CurrentTrackRecord& track, TrackList* playlist, const StreamReport& stream) {
+    track.Bitrate = QString::number(stream.status.bitRate);
+    const bool mpeg =
+        stream.status.flags >= NetStatus::kMpeg && stream.status.flags < NetStatus::kOggVorbis;
+    track.Format = mpeg ? QStringLiteral("MP3") : QStringLiteral("OGG");
+    for (const TagField& field : stream.fields) {
+        if (field.name == "icy-name") {
+            track.Artist = fieldValue(field.value).trimmed();
+            track.StationName = track.Artist;
+            track.Title.clear();
+        } else if (field.name == "ice-audio-info") {
+            readAudioInfo(fieldValue(field.value), track);
+        }
+    }
+    if (track.Artist.isEmpty() || !playlist)
+        return;
+    const qsizetype row = entry::prefixLookup(playlist->entries(), track.FileName);
+    if (row < 0)
+        return;
+    const QString fileName = entry::GetTrackInfo(playlist->entry(row), u"filename");
+    playlist->replace(row, QStringList{fileName, entry::fieldText(track.Artist), QString(),
+                                       QStringLiteral("00:00"), track.Bitrate, track.Samplerate,
+                                       track.ChannelMode}
+                               .join(entry::kSeparator));
+}
+
+void readFile(CurrentTrackRecord& track, const QString& path) {
+    if (!QFileInfo::exists(path))
+        return;
+    track.Format = entry::extensionOf(path).mid(1);
+    const std::optional<FileTags> tags = readFileTags(path);
+    if (!tags)
+        return;
+    track.Artist = tags->artist;
+    track.Title = tags->title;
+    track.Bitrate = tags->bit;
+    track.Samplerate = tags->samp;
+    track.ChannelMode = tags->chan;
+}
+
+QString joined(const QString& artist, const QString& title) {
+    if (!artist.isEmpty() && !title.isEmpty())
+        return artist + QStringLiteral(" - ") + title;
+    return artist + title;
+}
+
+} // namespace
+
+void ReadTags(PlayerState& state, const QString& path, TrackList* playlist, TrackTextsView& view,
+              const StreamReport& stream) {
+    CurrentTrackRecord& track = state.CurrentTrack;
+    track.Artist.clear();
+    track.Title.clear();
+    track.Bitrate.clear();
+    track.ChannelMode.clear();
+    track.Samplerate.clear();
+    track.Time = entry::GetTrackInfo(track.PLString, u"time");
+    if (track.NetStream)
+        readStream(track, playlist, stream);
+    else
+        readFile(track, path);
+
+    const QString& time = track.Time;
+    const QString withTime = QStringLiteral(" [") + time + u']';
+    QString runningString;
+    QString applicationTitle;
+    if (!track.Artist.isEmpty() || !track.Title.isEmpty()) {
+        runningString = joined(track.Artist, track.Title);
+        applicationTitle = track.NetStream ? runningString : runningString + withTime;
+    } else if (track.NetStream) {
+        track.Artist = path;
+        runningString = applicationTitle = path;
+    } else {
+        // OGG and MIDI files always end here: their files are not read.
+        track.Artist = entry::GetFileNameWOExt(entry::fileNameOf(path));
+        runningString = track.Artist;
+        applicationTitle = track.Artist + withTime;
+    }
+    view.setRunningString(runningString);
+    view.setApplicationTitle(applicationTitle);
+    view.setTrayHint(applicationTitle);
+
+    const QString format = track.Format.toUpper();
+    const QString position = track.NetStream ? QString() : time + QStringLiteral(" :: ");
+    QString details = format;
+    if (!track.Bitrate.isEmpty())
+        details += QStringLiteral(" :: ") + track.Bitrate + QStringLiteral(" kbps");
+    if (!track.Samplerate.isEmpty())
+        details += QStringLiteral(" :: ") + track.Samplerate + QStringLiteral(" kHz");
+    if (!track.ChannelMode.isEmpty())
+        details += QStringLiteral(" :: ") + track.ChannelMode;
+    view.setTrayLine(QStringLiteral(".:: ") + position + runningString + QStringLiteral(" :: ") +
+                     details + QStringLiteral(" ::."));
+    view.showTrayBalloon(runningString, position + details);
+
+    const IniFile settings = config();
+    if (!settings.readString(u"QORX", u"Port", QString()).isEmpty()) {
+        QString display = runningString + u' ';
+        if (!track.NetStream)
+            display += time + u' ';
+        display += format;
+        if (!track.Bitrate.isEmpty())
+            display += u' ' + track.Bitrate + QStringLiteral("kbps");
+        if (!track.Samplerate.isEmpty())
+            display += u' ' + track.Samplerate + QStringLiteral("kHz");
+        if (!track.ChannelMode.isEmpty())
+            display += u' ' + track.ChannelMode;
+        view.sendToDisplay(display);
+    }
+
+    const bool scrollTaskbar = settings.readBool(u"RunString", u"Taskbar", false);
+    if (scrollTaskbar)
+        view.setApplicationTitle(applicationTitle + QStringLiteral(" *** "));
+    view.setTaskbarScrolling(scrollTaskbar);
+    const QString extension = entry::extensionOf(path).toLower();
+    view.showIndicators(track, track.NetStream || (extension != u".ogg" && extension != u".mid"));
+}
+
+} // namespace qor
