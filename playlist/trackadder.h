@@ -1,0 +1,58 @@
+#pragma once
+
+#include "playlist/tracklist.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <atomic>
+#include <memory>
+
+namespace qor {
+
+// Adds dropped or chosen files and folders to a track list without holding up the window: a
+// worker thread lists the folders and builds the entries, and they are appended on the list's
+// thread in order, a batch at a time. The list ends up as if each file had been added one by
+// one. Requests run one after another, in the order they were made.
+class TrackAdder : public QObject {
+    Q_OBJECT
+public:
+    explicit TrackAdder(QObject* parent = nullptr);
+    // Stops the work in hand; what was not appended yet is dropped.
+    ~TrackAdder() override;
+
+    // Folders add the audio files directly in them: MP3 first, then WAV, WMA, OGG and MIDI,
+    // each by name. Audio files add themselves; anything else is skipped (playlist files are
+    // the caller's). A file the list already holds is not added again.
+    void add(TrackList* list, const QStringList& paths);
+    bool isBusy() const { return m_worker != nullptr; }
+
+    static bool isAudioFile(const QString& path);
+    // The audio files of a folder in the order add() takes them.
+    static QStringList audioFilesIn(const QString& folder);
+
+Q_SIGNALS:
+    // A folder held no audio file at all.
+    void nothingFound(const QString& folder);
+    // The request is done: every entry it built is in the list.
+    void finished(TrackList* list);
+
+private:
+    struct Request {
+        QPointer<TrackList> list;
+        QStringList paths;
+    };
+    void startNext();
+    void appendBatch(const QStringList& entries);
+    void workerDone();
+
+    QList<Request> m_pending;
+    Request m_current;
+    QThread* m_worker = nullptr;
+    std::shared_ptr<std::atomic<bool>> m_cancelled;
+};
+
+} // namespace qor
