@@ -64,7 +64,13 @@ QStringList TrackAdder::audioFilesIn(const QString& folder) {
 }
 
 void TrackAdder::add(TrackList* list, const QStringList& paths) {
-    m_pending.append({list, paths});
+    m_pending.append({list, paths, {}});
+    if (!m_worker)
+        startNext();
+}
+
+void TrackAdder::addLines(TrackList* list, const QList<Line>& lines) {
+    m_pending.append({list, {}, lines});
     if (!m_worker)
         startNext();
 }
@@ -79,11 +85,14 @@ void TrackAdder::startNext() {
 
     // The worker reads a snapshot of the list (shared, not copied) to skip what it holds.
     const QList<QString> known = m_current.list->entries();
-    m_worker = QThread::create([this, known, paths = m_current.paths, cancelled = m_cancelled] {
+    m_worker = QThread::create([this, known, paths = m_current.paths, lines = m_current.lines,
+                                cancelled = m_cancelled] {
         QSet<QString> listed;
-        listed.reserve(known.size());
-        for (const QString& line : known)
-            listed.insert(line.section(entry::kSeparator, 0, 0));
+        if (!paths.isEmpty()) {
+            listed.reserve(known.size());
+            for (const QString& line : known)
+                listed.insert(line.section(entry::kSeparator, 0, 0));
+        }
 
         QStringList batch;
         QElapsedTimer sinceFlush;
@@ -97,14 +106,25 @@ void TrackAdder::startNext() {
             batch.clear();
             sinceFlush.restart();
         };
+        const auto addEntry = [&](const QString& entry) {
+            batch.append(entry);
+            if (batch.size() >= kBatchEntries || sinceFlush.elapsed() >= kBatchMs)
+                flush();
+        };
         const auto addFile = [&](const QString& file) {
             if (listed.contains(file))
                 return;
             listed.insert(file);
-            batch.append(ReadTags_Open(file));
-            if (batch.size() >= kBatchEntries || sinceFlush.elapsed() >= kBatchMs)
-                flush();
+            addEntry(ReadTags_Open(file));
         };
+        for (const Line& line : lines) {
+            if (*cancelled)
+                return;
+            if (!line.entry.isEmpty())
+                addEntry(line.entry);
+            else if (isAudioFile(line.file) && !QFileInfo(line.file).isDir())
+                addEntry(ReadTags_Open(line.file));
+        }
         for (const QString& path : paths) {
             if (*cancelled)
                 return;

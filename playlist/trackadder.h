@@ -28,6 +28,15 @@ public:
     // each by name. Audio files add themselves; anything else is skipped (playlist files are
     // the caller's). A file the list already holds is not added again.
     void add(TrackList* list, const QStringList& paths);
+
+    // One line of a playlist being loaded: a ready entry (a station), or an audio file whose
+    // entry is to be built. Other files are skipped.
+    struct Line {
+        QString entry;
+        QString file;
+    };
+    // Appends the lines in order, whether or not the list holds them already.
+    void addLines(TrackList* list, const QList<Line>& lines);
     bool isBusy() const { return m_worker != nullptr; }
 
     static bool isAudioFile(const QString& path);
@@ -44,6 +53,7 @@ private:
     struct Request {
         QPointer<TrackList> list;
         QStringList paths;
+        QList<Line> lines;
     };
     void startNext();
     void appendBatch(const QStringList& entries);

@@ -1,0 +1,343 @@
+#include "playlist/playlisttabs.h"
+
+#include "app/config.h"
+#include "app/inidocument.h"
+#include "app/playerstate.h"
+#include "app/programfolder.h"
+#include "playlist/entry.h"
+#include "playlist/externalplaylist.h"
+#include "playlist/playlistfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTime>
+#include <algorithm>
+
+namespace qor {
+
+namespace {
+
+constexpr QStringView kSection = u"Playlists";
+
+bool isExternalPlaylist(const QString& path) {
+    const QString extension = entry::extensionOf(path).toLower();
+    return extension == u".m3u" || extension == u".m3u8" || extension == u".pls";
+}
+
+bool isValidCaption(const QString& caption) {
+    return !caption.isEmpty() && caption != u"." && caption != u".." && !caption.contains(u'/') &&
+           !caption.contains(QChar(0));
+}
+
+QString numberedKey(QStringView key, int number) {
+    return key.toString() + QString::number(number);
+}
+
+int integerOr(const std::optional<QString>& text, int fallback) {
+    bool ok = false;
+    const int value = text ? text->trimmed().toInt(&ok) : 0;
+    return ok ? value : fallback;
+}
+
+// Seconds of a time field, -1 when it holds none ("00:00" is what unread files get).
+int secondsOf(const QString& time) {
+    const qsizetype colon = time.indexOf(u':');
+    bool minutesOk = false;
+    bool secondsOk = false;
+    const int minutes = time.left(colon).toInt(&minutesOk);
+    const int seconds = time.mid(colon + 1).toInt(&secondsOk);
+    const int total = minutes * 60 + seconds;
+    return colon > 0 && minutesOk && secondsOk && total > 0 ? total : -1;
+}
+
+QList<externalplaylist::Item> itemsOf(const QList<QString>& entries) {
+    QList<externalplaylist::Item> items;
+    items.reserve(entries.size());
+    for (const QString& line : entries) {
+        const QString location = entry::GetTrackInfo(line, u"filename");
+        const bool stream = externalplaylist::isStreamAddress(location);
+        items.append({location, entry::displayTitle(line),
+                      stream ? -1 : secondsOf(entry::GetTrackInfo(line, u"time"))});
+    }
+    return items;
+}
+
+QList<TrackAdder::Line> linesOf(const QList<externalplaylist::Item>& items) {
+    QList<TrackAdder::Line> lines;
+    lines.reserve(items.size());
+    for (const externalplaylist::Item& item : items) {
+        if (externalplaylist::isStreamAddress(item.location)) {
+            const QString name =
+                item.title.isEmpty() ? item.location : entry::fieldText(item.title);
+            lines.append({item.location + u'|' + name + QStringLiteral("||00:00|||"), {}});
+        } else {
+            lines.append({{}, item.location});
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+PlaylistTabs::PlaylistTabs(QObject* parent)
+    : QObject(parent) {
+    appendTab(QStringLiteral("Default"));
+}
+
+int PlaylistTabs::indexOf(const TrackList* list) const {
+    for (int i = 0; i < count(); ++i)
+        if (m_tabs[i].list == list)
+            return i;
+    return -1;
+}
+
+void PlaylistTabs::setTopIndex(int index, int row) {
+    if (index >= 0 && index < count())
+        m_tabs[index].topIndex = row;
+}
+
+void PlaylistTabs::setActiveIndex(int index) {
+    if (index < 0 || index >= count() || index == m_active)
+        return;
+    m_active = index;
+    Q_EMIT activeChanged(index);
+}
+
+bool PlaylistTabs::isCaptionTaken(const QString& caption, int exceptIndex) const {
+    if (!isValidCaption(caption))
+        return true;
+    for (int i = 0; i < count(); ++i)
+        if (i != exceptIndex && m_tabs[i].caption == caption)
+            return true;
+    return false;
+}
+
+QString PlaylistTabs::proposedName() {
+    return QStringLiteral("Playlist ") + QTime::currentTime().toString(QStringLiteral("hhmmss"));
+}
+
+bool PlaylistTabs::isPlaylistFile(const QString& path) {
+    return entry::extensionOf(path).toLower() == u".qorp" || isExternalPlaylist(path);
+}
+
+QString PlaylistTabs::fileOf(const QString& caption) const {
+    return ProgramFolder::current().playlistFolder() + u'/' + caption + QStringLiteral(".qorp");
+}
+
+int PlaylistTabs::appendTab(const QString& caption) {
+    m_tabs.append({caption, new TrackList(this), 0});
+    Q_EMIT tabInserted(count() - 1);
+    return count() - 1;
+}
+
+void PlaylistTabs::removeTab(int index) {
+    TrackList* list = m_tabs.takeAt(index).list;
+    Q_EMIT tabRemoved(index);
+    delete list;
+}
+
+QString PlaylistTabs::uniqueCaption(const QString& wanted) const {
+    const QString base = isValidCaption(wanted) ? wanted : QStringLiteral("Playlist");
+    QString caption = base;
+    for (int n = 2; isCaptionTaken(caption); ++n)
+        caption = base + QStringLiteral(" (%1)").arg(n);
+    return caption;
+}
+
+int PlaylistTabs::createTab(const QString& caption, const QString& file) {
+    // hhmmss and the tenths of a second.
+    const QString timed = QStringLiteral("Playlist ") +
+                          QTime::currentTime().toString(QStringLiteral("hhmmsszzz")).left(7);
+    const int index = appendTab(uniqueCaption(caption.isEmpty() ? timed : caption));
+    if (!file.isEmpty())
+        load(m_tabs[index].list, file, true);
+    saveTab(index);
+    setActiveIndex(index);
+    writeCaptions();
+    return index;
+}
+
+bool PlaylistTabs::newPlaylist(const QString& name) {
+    if (isCaptionTaken(name))
+        return false;
+    createTab(name);
+    return true;
+}
+
+PlaylistTabs::RenameResult PlaylistTabs::rename(const QString& name) {
+    if (isCaptionTaken(name, m_active))
+        return RenameResult::NameTaken;
+    if (!QFile::rename(fileOf(m_tabs[m_active].caption), fileOf(name)))
+        return RenameResult::FileNotMoved;
+    m_tabs[m_active].caption = name;
+    writeCaptions();
+    Q_EMIT captionChanged(m_active);
+    return RenameResult::Renamed;
+}
+
+void PlaylistTabs::closeActive(PlayerState& state) {
+    const int closing = m_active;
+    // The playing tab stays the playing tab whichever tab goes.
+    if (state.PlsCur == closing && closing > 0)
+        state.PlsCur = -1;
+    else if (state.PlsCur > closing)
+        --state.PlsCur;
+
+    if (closing > 0) {
+        m_active = closing - 1;
+        removeTab(closing);
+        Q_EMIT activeChanged(m_active);
+    } else {
+        Tab& first = m_tabs[0];
+        first.list->clear();
+        if (count() > 1) {
+            first.caption = m_tabs[1].caption;
+            first.topIndex = m_tabs[1].topIndex;
+            first.list->setEntries(m_tabs[1].list->entries());
+            removeTab(1);
+            Q_EMIT captionChanged(0);
+        }
+        Q_EMIT activeChanged(0);
+    }
+    rewriteSection(state);
+}
+
+void PlaylistTabs::deleteActive(PlayerState& state) {
+    QFile::remove(fileOf(m_tabs[m_active].caption));
+    closeActive(state);
+}
+
+bool PlaylistTabs::saveAs(const QString& path) const {
+    const QList<QString>& entries = currentList()->entries();
+    if (entry::extensionOf(path).toLower() == u".m3u8")
+        return playlistfile::saveBytes(path, externalplaylist::encodeM3u8(itemsOf(entries)));
+    return playlistfile::save(path, entries);
+}
+
+bool PlaylistTabs::load(TrackList* list, const QString& path, bool replace) {
+    if (isExternalPlaylist(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = file.readAll();
+        const QString folder = QFileInfo(path).absolutePath();
+        const bool pls = entry::extensionOf(path).toLower() == u".pls";
+        const auto items = pls ? externalplaylist::decodePls(bytes, folder)
+                               : externalplaylist::decodeM3u(bytes, folder);
+        if (replace)
+            list->clear();
+        m_adder.addLines(list, linesOf(items));
+        return true;
+    }
+    std::optional<QList<QString>> entries = playlistfile::load(path);
+    if (!entries)
+        return false;
+    if (replace)
+        list->setEntries(std::move(*entries));
+    else
+        list->append(*entries);
+    return true;
+}
+
+bool PlaylistTabs::openPlaylistFile(const QString& path) {
+    if (QFileInfo(path).isDir() || !QFile(path).open(QIODevice::ReadOnly))
+        return false;
+    const IniFile settings = config();
+    bool ok = true;
+    if (settings.readBool(u"Playlist", u"DelCurr", false))
+        ok = load(currentList(), path, true) && ok;
+    if (settings.readBool(u"Playlist", u"ModCurr", true))
+        ok = load(currentList(), path, false) && ok;
+    if (settings.readBool(u"Playlist", u"CreateNew", false))
+        createTab(entry::GetFileNameWOExt(entry::fileNameOf(path)), path);
+    return ok;
+}
+
+bool PlaylistTabs::saveTab(int index) const {
+    QDir().mkpath(ProgramFolder::current().playlistFolder());
+    return playlistfile::save(fileOf(m_tabs[index].caption), m_tabs[index].list->entries());
+}
+
+void PlaylistTabs::writeCaptions() const {
+    IniFile settings = config();
+    IniDocument document = settings.load();
+    document.setValue(kSection, u"PlsCount", QString::number(count()));
+    for (int i = 0; i < count(); ++i)
+        document.setValue(kSection, numberedKey(u"Pls", i + 1), m_tabs[i].caption);
+    settings.save(document);
+}
+
+void PlaylistTabs::rewriteSection(const PlayerState& state) const {
+    IniFile settings = config();
+    IniDocument document = settings.load();
+    document.removeSection(kSection);
+    document.setValue(kSection, u"PlsActive", QString::number(m_active));
+    document.setValue(kSection, u"PlsCount", QString::number(count()));
+    document.setValue(kSection, u"PlsCur", QString::number(state.PlsCur));
+    for (int i = 0; i < count(); ++i)
+        document.setValue(kSection, numberedKey(u"Pls", i + 1), m_tabs[i].caption);
+    settings.save(document);
+}
+
+void PlaylistTabs::restore() {
+    const IniDocument document = config().load();
+    const auto value = [&](const QString& key) { return document.value(kSection, key); };
+    const int tabCount = integerOr(value(QStringLiteral("PlsCount")), 1);
+
+    QString first = value(QStringLiteral("Pls1")).value_or(QString());
+    if (!isValidCaption(first))
+        first = QStringLiteral("Default");
+    m_tabs[0].caption = first;
+    if (auto entries = playlistfile::load(fileOf(first)))
+        m_tabs[0].list->setEntries(std::move(*entries));
+    Q_EMIT captionChanged(0);
+    if (tabCount >= 2) {
+        m_tabs[0].topIndex = integerOr(value(QStringLiteral("TopIndex1")), 0);
+        // The caption keys present, in order: a damaged count cannot make us try millions.
+        QList<int> numbers;
+        for (const QString& key : document.keys(kSection)) {
+            bool ok = false;
+            const int n = key.startsWith(u"Pls", Qt::CaseInsensitive) ? key.mid(3).toInt(&ok) : 0;
+            if (ok && n >= 2 && n <= tabCount && !numbers.contains(n))
+                numbers.append(n);
+        }
+        std::sort(numbers.begin(), numbers.end());
+        for (const int n : std::as_const(numbers)) {
+            const QString caption = value(numberedKey(u"Pls", n)).value_or(QString());
+            if (isCaptionTaken(caption))
+                continue;
+            auto entries = playlistfile::load(fileOf(caption));
+            if (!entries)
+                continue;
+            const int index = appendTab(caption);
+            m_tabs[index].list->setEntries(std::move(*entries));
+            m_tabs[index].topIndex = integerOr(value(numberedKey(u"TopIndex", n)), 0);
+        }
+    }
+    const int active = integerOr(value(QStringLiteral("PlsActive")), 0);
+    setActiveIndex(active >= 0 && active < count() ? active : 0);
+}
+
+QStringList PlaylistTabs::saveAtExit(const PlayerState& state) {
+    if (ProgramFolder::current().isReadOnly())
+        return {};
+    IniFile settings = config();
+    const bool savePlaylists = settings.readBool(u"Playlist", u"SavePlaylist", true);
+    IniDocument document = settings.load();
+    document.setValue(kSection, u"PlsActive", QString::number(m_active));
+    document.setValue(kSection, u"PlsCur", QString::number(state.PlsCur));
+    QStringList failed;
+    if (savePlaylists) {
+        for (int i = 0; i < count(); ++i) {
+            if (!saveTab(i))
+                failed.append(m_tabs[i].caption);
+            document.setValue(kSection, numberedKey(u"TopIndex", i + 1),
+                              QString::number(m_tabs[i].topIndex));
+        }
+    }
+    settings.save(document);
+    return failed;
+}
+
+} // namespace qor

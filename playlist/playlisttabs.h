@@ -1,0 +1,107 @@
+#pragma once
+
+#include "playlist/trackadder.h"
+#include "playlist/tracklist.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace qor {
+
+struct PlayerState;
+
+// The named playlists of the playlist window, one per tab, each kept in Pls/<caption>.qorp.
+// The first tab always exists. Tabs are addressed by position; a tab's list object is its
+// identity for as long as it lives. The dialogs and messages are the window's: their answers
+// come in as arguments and the outcome goes back as results.
+class PlaylistTabs : public QObject {
+    Q_OBJECT
+public:
+    explicit PlaylistTabs(QObject* parent = nullptr);
+
+    int count() const { return int(m_tabs.size()); }
+    QString caption(int index) const { return m_tabs.value(index).caption; }
+    TrackList* list(int index) const { return m_tabs.value(index).list; }
+    int indexOf(const TrackList* list) const;
+    // The first visible entry, kept for the settings.
+    int topIndex(int index) const { return m_tabs.value(index).topIndex; }
+    void setTopIndex(int index, int row);
+
+    int activeIndex() const { return m_active; }
+    void setActiveIndex(int index);
+    TrackList* currentList() const { return list(m_active); }
+
+    // Builds entries for dropped and chosen files off the UI thread.
+    TrackAdder& adder() { return m_adder; }
+
+    // A caption names a file in Pls/: it is taken when another tab has it (compared exactly)
+    // or when it could not be a file name there.
+    bool isCaptionTaken(const QString& caption, int exceptIndex = -1) const;
+    // "Playlist hhmmss", what the new-playlist box offers.
+    static QString proposedName();
+
+    // A new tab after the last one, active, saved at once. Without a caption it is named after
+    // the time of day; a caption that is taken gets " (2)", " (3)" ... The file (a playlist
+    // file of any kind Load takes) is its content. Returns the new tab's index.
+    int createTab(const QString& caption = {}, const QString& file = {});
+    // The new-playlist command with the name the user gave; false when the name is taken,
+    // and the user is asked again.
+    bool newPlaylist(const QString& name);
+
+    enum class RenameResult { Renamed, NameTaken, FileNotMoved };
+    // Renames the active tab and moves its file; when the file cannot be moved nothing changes.
+    RenameResult rename(const QString& name);
+
+    // Closes the active tab; its file stays as last saved. The first tab cannot go: it takes
+    // the second tab's caption and entries instead, or is emptied when it is the only one.
+    void closeActive(PlayerState& state);
+    // Deletes the active tab's file, then closes it. The confirmation is the window's.
+    void deleteActive(PlayerState& state);
+
+    // Writes the current list to path: M3U8 for ".m3u8", the playlist format otherwise.
+    bool saveAs(const QString& path) const;
+
+    // A playlist file the user loads or drops: .qorp, .m3u, .m3u8 or .pls. By the settings,
+    // it replaces the current list, is appended to it, and/or becomes a tab of its own. False
+    // when the file cannot be read.
+    bool openPlaylistFile(const QString& path);
+
+    // The tabs and the active tab as the settings left them; files that are gone make no tab.
+    void restore();
+    // The active and playing tab, and every list with its first visible entry when the user
+    // keeps them. Returns the captions whose file could not be written; the others are saved.
+    QStringList saveAtExit(const PlayerState& state);
+
+    static bool isPlaylistFile(const QString& path);
+
+Q_SIGNALS:
+    void tabInserted(int index);
+    void tabRemoved(int index);
+    void captionChanged(int index);
+    void activeChanged(int index);
+
+private:
+    struct Tab {
+        QString caption;
+        TrackList* list = nullptr;
+        int topIndex = 0;
+    };
+
+    QString fileOf(const QString& caption) const;
+    int appendTab(const QString& caption);
+    void removeTab(int index);
+    QString uniqueCaption(const QString& wanted) const;
+    // Fills list from a playlist file: a .qorp at once, other kinds through the adder.
+    bool load(TrackList* list, const QString& path, bool replace);
+    bool saveTab(int index) const;
+    void writeCaptions() const;
+    void rewriteSection(const PlayerState& state) const;
+
+    QList<Tab> m_tabs;
+    int m_active = 0;
+    TrackAdder m_adder;
+};
+
+} // namespace qor

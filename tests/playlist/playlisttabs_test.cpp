@@ -1,0 +1,221 @@
+// The tab set against real files in a temporary program folder.
+
+#include "app/config.h"
+#include "app/playerstate.h"
+#include "playlist/playlisttabs.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace qor;
+
+namespace {
+
+class PlaylistTabsTest : public ::testing::Test {
+protected:
+    QString plsFile(const QString& caption) const { return home.file("Pls/" + caption + ".qorp"); }
+    void writePls(const QString& caption, const QByteArray& text) {
+        test::writeFile(plsFile(caption), text);
+    }
+    // The "Playlists" settings as key=value lines, in file order.
+    QStringList playlistsSection() const {
+        QStringList lines;
+        const IniFile settings = config();
+        for (const QString& key : settings.readSection(u"Playlists"))
+            lines << key + "=" + settings.readString(u"Playlists", key, {});
+        return lines;
+    }
+    void setSettings(const QList<std::pair<QString, QString>>& values) {
+        IniFile settings = config();
+        for (const auto& [key, value] : values)
+            settings.writeString(u"Playlists", key, value);
+    }
+    QStringList captions() const {
+        QStringList all;
+        for (int i = 0; i < tabs.count(); ++i)
+            all << tabs.caption(i);
+        return all;
+    }
+    void waitForAdder() {
+        QSignalSpy finished(&tabs.adder(), &TrackAdder::finished);
+        if (tabs.adder().isBusy()) {
+            ASSERT_TRUE(finished.wait(10000));
+        }
+    }
+
+    test::TempHome home;
+    PlayerState state;
+    PlaylistTabs tabs;
+};
+
+TEST_F(PlaylistTabsTest, FirstStartHasOneEmptyDefaultTab) {
+    tabs.restore();
+    EXPECT_EQ(captions(), QStringList{"Default"});
+    EXPECT_EQ(tabs.list(0)->size(), 0);
+    EXPECT_EQ(tabs.activeIndex(), 0);
+}
+
+TEST_F(PlaylistTabsTest, RestoreSkipsMissingFilesAndCloseRewritesTheKeys) {
+    writePls("One", "a\r\nb\r\n");
+    writePls("Three", "c\r\n");
+    setSettings({{"PlsCount", "3"},
+                 {"Pls1", "One"},
+                 {"Pls2", "Two"},
+                 {"Pls3", "Three"},
+                 {"TopIndex1", "1"},
+                 {"TopIndex3", "7"},
+                 {"PlsActive", "1"}});
+    tabs.restore();
+    EXPECT_EQ(captions(), QStringList({"One", "Three"}));
+    EXPECT_EQ(tabs.list(0)->entries(), QStringList({"a", "b"}));
+    EXPECT_EQ(tabs.topIndex(0), 1);
+    EXPECT_EQ(tabs.topIndex(1), 7);
+    EXPECT_EQ(tabs.activeIndex(), 1);
+
+    state.PlsCur = 1;
+    tabs.closeActive(state);
+    EXPECT_EQ(captions(), QStringList{"One"});
+    EXPECT_EQ(state.PlsCur, -1);
+    EXPECT_EQ(playlistsSection(),
+              QStringList({"PlsActive=0", "PlsCount=1", "PlsCur=-1", "Pls1=One"}));
+    EXPECT_TRUE(QFile::exists(plsFile("Three")));
+}
+
+TEST_F(PlaylistTabsTest, ClosingTheFirstOfThreeMovesTheSecondIntoIt) {
+    writePls("A", "a\r\n");
+    writePls("B", "b\r\n");
+    writePls("C", "c\r\n");
+    setSettings({{"PlsCount", "3"}, {"Pls1", "A"}, {"Pls2", "B"}, {"Pls3", "C"}});
+    tabs.restore();
+    state.PlsCur = 2;
+    tabs.closeActive(state);
+    EXPECT_EQ(captions(), QStringList({"B", "C"}));
+    EXPECT_EQ(tabs.list(0)->entries(), QStringList{"b"});
+    EXPECT_EQ(tabs.list(1)->entries(), QStringList{"c"});
+    EXPECT_EQ(state.PlsCur, 1); // still the tab of C
+    EXPECT_TRUE(QFile::exists(plsFile("A")));
+}
+
+TEST_F(PlaylistTabsTest, DeletingTheFirstOfTwoKeepsTheSecondsFile) {
+    writePls("A", "a\r\n");
+    writePls("B", "b\r\n");
+    setSettings({{"PlsCount", "2"}, {"Pls1", "A"}, {"Pls2", "B"}});
+    tabs.restore();
+    tabs.deleteActive(state);
+    EXPECT_EQ(captions(), QStringList{"B"});
+    EXPECT_EQ(tabs.list(0)->entries(), QStringList{"b"});
+    EXPECT_FALSE(QFile::exists(plsFile("A")));
+    EXPECT_TRUE(QFile::exists(plsFile("B")));
+}
+
+TEST_F(PlaylistTabsTest, NewAndRename) {
+    tabs.restore();
+    EXPECT_TRUE(tabs.newPlaylist("Rock"));
+    EXPECT_EQ(tabs.activeIndex(), 1);
+    EXPECT_TRUE(QFile::exists(plsFile("Rock")));
+    EXPECT_EQ(test::readFile(plsFile("Rock")), QByteArray());
+    for (const char* refused : {"Rock", "Default", "", ".", "..", "a/b"})
+        EXPECT_FALSE(tabs.newPlaylist(refused)) << refused;
+    EXPECT_TRUE(tabs.newPlaylist("rock")); // names differ by case on this system
+    EXPECT_EQ(playlistsSection().filter("Pls"),
+              QStringList({"PlsCount=3", "Pls1=Default", "Pls2=Rock", "Pls3=rock"}));
+
+    tabs.setActiveIndex(1);
+    tabs.list(1)->setEntries({"x"});
+    EXPECT_EQ(tabs.rename("Default"), PlaylistTabs::RenameResult::NameTaken);
+    EXPECT_EQ(tabs.rename("Rock"), PlaylistTabs::RenameResult::FileNotMoved); // its own name
+    EXPECT_EQ(tabs.rename("Jazz"), PlaylistTabs::RenameResult::Renamed);
+    EXPECT_EQ(captions(), QStringList({"Default", "Jazz", "rock"}));
+    EXPECT_TRUE(QFile::exists(plsFile("Jazz")));
+    EXPECT_FALSE(QFile::exists(plsFile("Rock")));
+    EXPECT_TRUE(playlistsSection().contains("Pls2=Jazz"));
+
+    QFile::remove(plsFile("Jazz"));
+    EXPECT_EQ(tabs.rename("Blues"), PlaylistTabs::RenameResult::FileNotMoved);
+    EXPECT_EQ(tabs.caption(1), "Jazz");
+}
+
+TEST_F(PlaylistTabsTest, TabsOfTheirOwnGetUniqueCaptions) {
+    tabs.restore();
+    const int timed = tabs.createTab();
+    EXPECT_TRUE(QRegularExpression("^Playlist \\d{7}$").match(tabs.caption(timed)).hasMatch());
+    tabs.createTab("Default");
+    tabs.createTab("Default");
+    EXPECT_EQ(captions().mid(2), QStringList({"Default (2)", "Default (3)"}));
+}
+
+TEST_F(PlaylistTabsTest, OpenPlaylistFileFollowsTheOptions) {
+    tabs.restore();
+    const QString file = home.file("mix.qorp");
+    test::writeFile(file, "\xef\xbb\xbfone\r\ntwo\r\n");
+    IniFile settings = config();
+    settings.writeBool(u"Playlist", u"DelCurr", true);
+    settings.writeBool(u"Playlist", u"ModCurr", true);
+    settings.writeBool(u"Playlist", u"CreateNew", true);
+    tabs.list(0)->setEntries({"old"});
+    ASSERT_TRUE(tabs.openPlaylistFile(file));
+    EXPECT_EQ(tabs.list(0)->entries(), QStringList({"one", "two", "one", "two"}));
+    EXPECT_EQ(captions(), QStringList({"Default", "mix"}));
+    EXPECT_EQ(tabs.list(1)->entries(), QStringList({"one", "two"}));
+    EXPECT_EQ(test::readFile(plsFile("mix")), "one\r\ntwo\r\n");
+    EXPECT_FALSE(tabs.openPlaylistFile(home.file("missing.qorp")));
+}
+
+TEST_F(PlaylistTabsTest, OtherPlayersPlaylistsInAndOut) {
+    tabs.restore();
+    const QString song = home.file("music/song.ogg");
+    test::writeFile(song, "OggS");
+    const QString m3u = home.file("music/list.m3u");
+    test::writeFile(m3u, "#EXTM3U\n#EXTINF:-1,Radio | One\nhttp://radio.example/live\nsong.ogg\n"
+                         "notes.txt\n");
+    ASSERT_TRUE(tabs.openPlaylistFile(m3u));
+    waitForAdder();
+    EXPECT_EQ(tabs.list(0)->entries(),
+              QStringList(
+                  {"http://radio.example/live|Radio \u00a6 One||00:00|||", song + "|||00:00|||"}));
+
+    const QString out = home.file("out.m3u8");
+    ASSERT_TRUE(tabs.saveAs(out));
+    EXPECT_EQ(test::readFile(out), QString("#EXTM3U\r\n#EXTINF:-1,Radio \u00a6 One\r\n"
+                                           "http://radio.example/live\r\n#EXTINF:-1,song\r\n" +
+                                           song + "\r\n")
+                                       .toUtf8());
+}
+
+TEST_F(PlaylistTabsTest, SaveAtExitGoesOnPastAFailure) {
+    writePls("A", "");
+    writePls("B", "");
+    setSettings({{"PlsCount", "2"}, {"Pls1", "A"}, {"Pls2", "B"}});
+    tabs.restore();
+    tabs.list(0)->setEntries({"a"});
+    tabs.list(1)->setEntries({"b"});
+    tabs.setTopIndex(1, 5);
+    // A folder where A's file should go: that save fails, the others do not.
+    QFile::remove(plsFile("A"));
+    QDir().mkpath(plsFile("A"));
+    state.PlsCur = 1;
+    EXPECT_EQ(tabs.saveAtExit(state), QStringList{"A"});
+    EXPECT_EQ(test::readFile(plsFile("B")), "b\r\n");
+    const QStringList section = playlistsSection();
+    for (const char* line : {"PlsActive=0", "PlsCur=1", "TopIndex1=0", "TopIndex2=5"})
+        EXPECT_TRUE(section.contains(line)) << line;
+}
+
+TEST_F(PlaylistTabsTest, DamagedSettingsStillRestore) {
+    writePls("Default", "a\r\n");
+    setSettings({{"PlsCount", "2000000000"},
+                 {"Pls1", "../../etc/passwd"},
+                 {"Pls2", "Default"},
+                 {"Pls9", "x/y"},
+                 {"PlsActive", "99"}});
+    tabs.restore();
+    EXPECT_EQ(captions(), QStringList{"Default"});
+    EXPECT_EQ(tabs.list(0)->entries(), QStringList{"a"});
+    EXPECT_EQ(tabs.activeIndex(), 0);
+}
+
+} // namespace
