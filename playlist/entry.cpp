@@ -70,6 +70,10 @@ QString GetTrackInfo(QStringView entry, QStringView key) {
     return text.toString();
 }
 
+QString playedPath(QStringView line) {
+    return line.contains(kSeparator) ? GetTrackInfo(line, u"filename") : line.toString();
+}
+
 QString fieldText(QString text) {
     for (QChar& c : text) {
         if (c == kSeparator)

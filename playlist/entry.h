@@ -17,6 +17,10 @@ inline constexpr QChar kSeparator = u'|';
 // "chan"; any case). Artist and title come trimmed; an unknown key gives an empty text.
 QString GetTrackInfo(QStringView entry, QStringView key);
 
+// The file or address playback opens for a line: its filename field, or the whole line when
+// it has no fields.
+QString playedPath(QStringView line);
+
 // A tag text made fit for a field: a "|" would start the next field and a line break the next
 // entry, so they become a broken bar and a blank.
 QString fieldText(QString text);

@@ -91,10 +91,7 @@ QList<qsizetype> missingFileRows(const QList<QString>& entries,
                                  const std::function<bool(const QString&)>& fileExists) {
     QList<qsizetype> rows;
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        // A bare path (a line without fields) names its file as playback reads it: whole.
-        const QString& line = entries[i];
-        const QString path =
-            line.contains(entry::kSeparator) ? entry::GetTrackInfo(line, u"filename") : line;
+        const QString path = entry::playedPath(entries[i]);
         if (!path.contains(QLatin1StringView("http://")) && !fileExists(path))
             rows.append(i);
     }

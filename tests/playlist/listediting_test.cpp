@@ -1,6 +1,11 @@
+#include "playlist/filedeletion.h"
 #include "playlist/listediting.h"
+#include "playlist/tracklist.h"
+#include "testsupport.h"
 
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -87,6 +92,42 @@ TEST(ListEditing, DuplicatesAndMissingFiles) {
                                  "http://radio.example/live|R||00:00|||", "/here.mp3", "/gone.mp3"};
     const auto exists = [](const QString& path) { return path == "/here.mp3"; };
     EXPECT_EQ(missingFileRows(list, exists), (QList<qsizetype>{1, 4}));
+}
+
+TEST(ListEditing, DeleteFilesAsksForEachSelectedEntry) {
+    QTemporaryDir dir;
+    const QString kept = dir.filePath("kept.mp3");
+    const QString gone = dir.filePath("gone.mp3");
+    const QString bare = dir.filePath("bare.ogg");
+    for (const QString& file : {kept, gone, bare})
+        test::writeFile(file, "x");
+    // A stream address must not be taken for the relative path "http:/..." either.
+    QDir(dir.path()).mkpath("http:/radio.example");
+    const QString lookalike = dir.filePath("http:/radio.example/live");
+    test::writeFile(lookalike, "x");
+    const QString previousFolder = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+
+    TrackList list;
+    list.setEntries({gone + "|||00:00|||", kept + "|||00:00|||", bare,
+                     "http://radio.example/live|R||00:00|||", dir.filePath("missing.mp3|||||"),
+                     kept + "|unselected|||||"});
+    for (const qsizetype row : {0, 1, 2, 3, 4})
+        list.select(row);
+    QStringList asked;
+    deleteSelectedFiles(list, [&](const QString& entry) {
+        asked << entry;
+        return !entry.startsWith(kept);
+    });
+    EXPECT_EQ(asked, QStringList({gone + "|||00:00|||", kept + "|||00:00|||", bare,
+                                  "http://radio.example/live|R||00:00|||",
+                                  dir.filePath("missing.mp3|||||")}));
+    EXPECT_EQ(list.entries(), QStringList({kept + "|||00:00|||", kept + "|unselected|||||"}));
+    EXPECT_FALSE(QFile::exists(gone));
+    EXPECT_FALSE(QFile::exists(bare));
+    EXPECT_TRUE(QFile::exists(kept));
+    EXPECT_TRUE(QFile::exists(lookalike));
+    QDir::setCurrent(previousFolder);
 }
 
 } // namespace
