@@ -66,6 +66,11 @@ QList<QString> sorted(const QList<QString>& entries, SortKey key) {
     return result;
 }
 
+QList<QString> reversed(QList<QString> entries) {
+    std::reverse(entries.begin(), entries.end());
+    return entries;
+}
+
 QList<QString> shuffled(QList<QString> entries, std::mt19937& random) {
     if (entries.size() < 2)
         return entries;

@@ -19,6 +19,8 @@ QString sortKey(QStringView entry, SortKey key);
 // order.
 QList<QString> sorted(const QList<QString>& entries, SortKey key);
 
+QList<QString> reversed(QList<QString> entries);
+
 // For each position in turn, a swap with any position of the whole list.
 QList<QString> shuffled(QList<QString> entries, std::mt19937& random);
 

@@ -49,14 +49,11 @@ bool TrackAdder::isAudioFile(const QString& path) {
 }
 
 QStringList TrackAdder::audioFilesIn(const QString& folder) {
-    const QFileInfoList files =
-        QDir(folder).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    const QDir dir(folder);
     std::array<QStringList, kAudioExtensions.size()> byKind;
-    for (const QFileInfo& file : files) {
-        const QString path = file.filePath();
-        if (const int kind = audioKind(path); kind >= 0)
-            byKind[std::size_t(kind)].append(path);
-    }
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
+        if (const int kind = audioKind(name); kind >= 0)
+            byKind[std::size_t(kind)].append(dir.filePath(name));
     QStringList ordered;
     for (const QStringList& kind : byKind)
         ordered += kind;
