@@ -42,22 +42,20 @@ QString twoDigits(qint64 value) {
 
 } // namespace
 
-QString GetTrackInfo(QStringView entry, QStringView key) {
-    const int index = fieldIndex(key);
-    if (index < 0)
-        return {};
+QStringView fieldView(QStringView entry, Field field) {
+    const int index = int(field);
     if (entry.startsWith(kSeparator))
-        return index == 3 ? QStringLiteral("00:00") : QString();
+        return field == Field::Time ? QStringView(u"00:00") : QStringView();
     // Fields 1 to 6 end at their separator; the last takes the rest of the line.
     qsizetype start = 0;
-    for (int field = 0; field < index; ++field) {
+    for (int i = 0; i < index; ++i) {
         const qsizetype separator = entry.indexOf(kSeparator, start);
         if (separator < 0)
             return {};
         start = separator + 1;
     }
     QStringView text;
-    if (index == 6) {
+    if (field == Field::Chan) {
         text = entry.mid(start);
     } else {
         const qsizetype end = entry.indexOf(kSeparator, start);
@@ -65,9 +63,14 @@ QString GetTrackInfo(QStringView entry, QStringView key) {
             return {};
         text = entry.mid(start, end - start);
     }
-    if (index == 1 || index == 2)
+    if (field == Field::Artist || field == Field::Title)
         text = text.trimmed();
-    return text.toString();
+    return text;
+}
+
+QString GetTrackInfo(QStringView entry, QStringView key) {
+    const int index = fieldIndex(key);
+    return index < 0 ? QString() : fieldView(entry, Field(index)).toString();
 }
 
 QString playedPath(QStringView line) {

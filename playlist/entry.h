@@ -13,6 +13,12 @@ namespace entry {
 
 inline constexpr QChar kSeparator = u'|';
 
+enum class Field { FileName, Artist, Title, Time, Bit, Samp, Chan };
+
+// One field of an entry, without copying it: artist and title trimmed, an entry without a file
+// name has the time "00:00", a field the entry does not reach is empty.
+QStringView fieldView(QStringView entry, Field field);
+
 // The text of one field by its key ("filename", "artist", "title", "time", "bit", "samp",
 // "chan"; any case). Artist and title come trimmed; an unknown key gives an empty text.
 QString GetTrackInfo(QStringView entry, QStringView key);
