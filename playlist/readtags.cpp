@@ -83,7 +83,47 @@ QString joined(const QString& artist, const QString& title) {
     return artist + title;
 }
 
+// "FORMAT[ :: bit kbps][ :: samp kHz][ :: chan]", what the tray shows after a title.
+QString formatDetails(const CurrentTrackRecord& track) {
+    QString details = track.Format.toUpper();
+    if (!track.Bitrate.isEmpty())
+        details += QStringLiteral(" :: ") + track.Bitrate + QStringLiteral(" kbps");
+    if (!track.Samplerate.isEmpty())
+        details += QStringLiteral(" :: ") + track.Samplerate + QStringLiteral(" kHz");
+    if (!track.ChannelMode.isEmpty())
+        details += QStringLiteral(" :: ") + track.ChannelMode;
+    return details;
+}
+
+// A file's time in front of the tray texts; streams have none.
+QString timePrefix(const CurrentTrackRecord& track) {
+    return track.NetStream ? QString() : track.Time + QStringLiteral(" :: ");
+}
+
+QString trayForm(const CurrentTrackRecord& track, const QString& text) {
+    return QStringLiteral(".:: ") + timePrefix(track) + text + QStringLiteral(" :: ") +
+           formatDetails(track) + QStringLiteral(" ::.");
+}
+
 } // namespace
+
+QString GetTagString(const CurrentTrackRecord& track, QStringView PLString, bool Current,
+                     bool NetStream, bool IsTrayStr) {
+    const QString artist = Current ? track.Artist : entry::GetTrackInfo(PLString, u"artist");
+    const QString title = Current ? track.Title : entry::GetTrackInfo(PLString, u"title");
+    QString text;
+    if (!artist.isEmpty() || !title.isEmpty()) {
+        text = joined(artist, title);
+        if (Current && NetStream && artist != track.StationName)
+            text += QStringLiteral(" (") + track.StationName + u')';
+    } else if (!Current || !NetStream) {
+        text =
+            entry::GetFileNameWOExt(entry::fileNameOf(entry::GetTrackInfo(PLString, u"filename")));
+    } else {
+        text = entry::GetTrackInfo(PLString, u"artist");
+    }
+    return IsTrayStr ? trayForm(track, text) : text;
+}
 
 void ReadTags(PlayerState& state, const QString& path, TrackList* playlist, TrackTextsView& view,
               const StreamReport& stream) {
@@ -119,25 +159,15 @@ void ReadTags(PlayerState& state, const QString& path, TrackList* playlist, Trac
     view.setApplicationTitle(applicationTitle);
     view.setTrayHint(applicationTitle);
 
-    const QString format = track.Format.toUpper();
-    const QString position = track.NetStream ? QString() : time + QStringLiteral(" :: ");
-    QString details = format;
-    if (!track.Bitrate.isEmpty())
-        details += QStringLiteral(" :: ") + track.Bitrate + QStringLiteral(" kbps");
-    if (!track.Samplerate.isEmpty())
-        details += QStringLiteral(" :: ") + track.Samplerate + QStringLiteral(" kHz");
-    if (!track.ChannelMode.isEmpty())
-        details += QStringLiteral(" :: ") + track.ChannelMode;
-    view.setTrayLine(QStringLiteral(".:: ") + position + runningString + QStringLiteral(" :: ") +
-                     details + QStringLiteral(" ::."));
-    view.showTrayBalloon(runningString, position + details);
+    view.setTrayLine(trayForm(track, runningString));
+    view.showTrayBalloon(runningString, timePrefix(track) + formatDetails(track));
 
     const IniFile settings = config();
     if (!settings.readString(u"QORX", u"Port", QString()).isEmpty()) {
         QString display = runningString + u' ';
         if (!track.NetStream)
             display += time + u' ';
-        display += format;
+        display += track.Format.toUpper();
         if (!track.Bitrate.isEmpty())
             display += u' ' + track.Bitrate + QStringLiteral("kbps");
         if (!track.Samplerate.isEmpty())

@@ -166,4 +166,26 @@ TEST_F(ReadTagsTest, DisplayDeviceAndTaskbarScrolling) {
     EXPECT_TRUE(view.scrolling);
 }
 
+TEST(GetTagString, CurrentOrEntryTexts) {
+    CurrentTrackRecord track;
+    track.Artist = "Singer";
+    track.Title = "Song";
+    track.StationName = "Radio";
+    track.Time = "03:00";
+    track.Format = "mp3";
+    track.Bitrate = "128";
+    const QString entry = "/m/a.mp3|EA|ET|03:00|||";
+    EXPECT_EQ(GetTagString(track, entry, true, false, false), "Singer - Song");
+    EXPECT_EQ(GetTagString(track, entry, true, true, false), "Singer - Song (Radio)");
+    EXPECT_EQ(GetTagString(track, entry, false, false, false), "EA - ET");
+    EXPECT_EQ(GetTagString(track, entry, true, false, true),
+              ".:: 03:00 :: Singer - Song :: MP3 :: 128 kbps ::.");
+    track.Artist = "Radio";
+    track.Title.clear();
+    EXPECT_EQ(GetTagString(track, entry, true, true, false), "Radio");
+    track.Artist.clear();
+    EXPECT_EQ(GetTagString(track, u"/m/b.ogg|||00:00|||", true, false, false), "b");
+    EXPECT_EQ(GetTagString(track, u"http://r/live|Station||00:00|||", true, true, false), "Station");
+}
+
 } // namespace
