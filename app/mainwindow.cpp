@@ -1,11 +1,9 @@
 #include "app/mainwindow.h"
 
-#include "app/playbackengine.h"
 #include "app/version.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
@@ -13,7 +11,7 @@
 
 namespace qor {
 
-MainWindow::MainWindow(PlaybackEngine& engine, bool configCreated, QWidget* parent)
+MainWindow::MainWindow(bool configCreated, QWidget* parent)
     : QWidget(parent)
     , m_title(new QLabel(this))
     , m_configCreated(configCreated) {
@@ -23,8 +21,6 @@ MainWindow::MainWindow(PlaybackEngine& engine, bool configCreated, QWidget* pare
     m_title->setText(QStringLiteral("QOR :: %1").arg(QLatin1StringView(kBuildText)));
     layout->addWidget(m_title);
     resize(275, 116);
-    connect(&engine, &PlaybackEngine::openRequested, this,
-            [this](const QString& fileName) { m_title->setText(QFileInfo(fileName).fileName()); });
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -6,13 +6,11 @@ class QLabel;
 
 namespace qor {
 
-class PlaybackEngine;
-
 // The player's main window. Closing it ends the program.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    MainWindow(PlaybackEngine& engine, bool configCreated, QWidget* parent = nullptr);
+    explicit MainWindow(bool configCreated, QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;

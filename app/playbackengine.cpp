@@ -1,18 +1,527 @@
 #include "app/playbackengine.h"
 
+#include "app/config.h"
+#include "app/playbackview.h"
+#include "app/sound/soundlibrary.h"
+#include "app/sound/soundstream.h"
+#include "app/textcodec.h"
+#include "app/version.h"
+#include "options/language.h"
+#include "playlist/entry.h"
+#include "playlist/playlisttabs.h"
+#include "playlist/readtags.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <algorithm>
+
 namespace qor {
 
-PlaybackEngine::PlaybackEngine(QObject* parent)
-    : QObject(parent) {}
+namespace {
 
-void PlaybackEngine::OpenTrack(const QString& FileName, bool OnlyUpdPls) {
-    m_openRequests.append(FileCommand{FileName, OnlyUpdPls});
-    Q_EMIT openRequested(FileName, OnlyUpdPls);
+// Until the main window is there, and in headless runs.
+class SilentView final : public PlaybackView {
+public:
+    void setRunningString(const QString&) override {}
+    void setApplicationTitle(const QString&) override {}
+    void setTrayHint(const QString&) override {}
+    void setTrayLine(const QString&) override {}
+    void showTrayBalloon(const QString&, const QString&) override {}
+    void sendToDisplay(const QString&) override {}
+    void setTaskbarScrolling(bool) override {}
+    void showIndicators(const CurrentTrackRecord&, bool) override {}
+    void showPlaying() override {}
+    void showPaused(bool) override {}
+    void showPauseButton(bool) override {}
+    void setPlayPauseCaption(const QString&) override {}
+    void setTaskbarState(Taskbar) override {}
+    void setPositionEnabled(bool) override {}
+    void setPositionMaximum(int) override {}
+    void setPosition(int) override {}
+    void setLevels(int, int) override {}
+    void resetDisplays() override {}
+    void showStreamConnecting(bool) override {}
+    void setVolumeHint(const QString&) override {}
+    void setMuteButton(bool) override {}
+    void redrawLists() override {}
+    void selectEntry(TrackList*, qsizetype) override {}
+    void showError(const QString&, const QString&) override {}
+    bool askContinuePlaying(const QString&) override { return true; }
+};
+
+SilentView g_silentView;
+
+constexpr int kTickMs = 50;
+constexpr int kMessageMs = 1600;
+
+QString idleText() {
+    return QStringLiteral("QOR :: ") + QLatin1StringView(kBuildText);
 }
 
-void PlaybackEngine::handleFileCommand(const QByteArray& record) {
-    if (const auto command = decodeFileCommand(record)) {
-        OpenTrack(command->fileName, command->onlyUpdPls);
+} // namespace
+
+PlaybackEngine::PlaybackEngine(SoundLibrary& sound, PlayerState& state, PlaylistTabs& tabs,
+                               QObject* parent)
+    : QObject(parent)
+    , m_sound(sound)
+    , m_state(state)
+    , m_tabs(tabs)
+    , m_view(&g_silentView) {
+    m_timer2.setSingleShot(true);
+    m_timer2.setInterval(kMessageMs);
+    m_timer3.setInterval(kTickMs);
+    m_timer9.setInterval(kTickMs);
+    connect(&m_timer2, &QTimer::timeout, this, &PlaybackEngine::restoreTitle);
+    connect(&m_timer3, &QTimer::timeout, this, &PlaybackEngine::updatePosition);
+    connect(&m_timer6, &QTimer::timeout, this, &PlaybackEngine::fadeInStep);
+    connect(&m_timer9, &QTimer::timeout, this, &PlaybackEngine::tick);
+}
+
+PlaybackEngine::~PlaybackEngine() = default;
+
+void PlaybackEngine::setView(PlaybackView* view) {
+    m_view = view ? view : &g_silentView;
+}
+
+bool PlaybackEngine::isPlaying() const {
+    return m_stream && m_stream->isPlaying();
+}
+
+bool PlaybackEngine::isPaused() const {
+    return m_stream && m_stream->paused();
+}
+
+TrackList* PlaybackEngine::playingList() const {
+    return m_tabs.list(m_state.PlsCur);
+}
+
+void PlaybackEngine::supersede() {
+    ++m_generation;
+    Q_EMIT superseding();
+}
+
+void PlaybackEngine::closeStream() {
+    m_timer6.stop();
+    m_stream.reset();
+}
+
+bool PlaybackEngine::PlayTrack(const QString& NazvaFayla) {
+    supersede();
+    const quint64 generation = m_generation;
+    CurrentTrackRecord& track = m_state.CurrentTrack;
+    QString path = NazvaFayla;
+    if (NazvaFayla.contains(entry::kSeparator)) {
+        track.PLString = NazvaFayla;
+        path = entry::GetTrackInfo(NazvaFayla, u"filename");
+    }
+    track.FileName = path;
+    m_view->redrawLists();
+    m_view->showPaused(true);
+    track.NetStream = path.contains(u"http://");
+    if (track.NetStream) {
+        m_view->setTaskbarState(PlaybackView::Taskbar::NoProgress);
+    } else {
+        m_view->setTaskbarState(PlaybackView::Taskbar::Normal);
+        if (!m_timer9.isActive())
+            m_timer9.start();
+    }
+    closeStream();
+    if (m_state.Ochered.isEmpty() && m_state.LastTrack)
+        m_state.LastTrack = false;
+
+    if (track.NetStream) {
+        m_timer9.stop();
+        m_view->setTaskbarScrolling(false);
+        m_view->setPositionEnabled(false);
+        m_view->showStreamConnecting(true);
+        m_view->setLevels(0, 0);
+        const IniFile settings = config();
+        m_sound.setBufferProperties(settings.readInteger(u"NetStream", u"BufferSize", 64000),
+                                    settings.readInteger(u"NetStream", u"PreBuffer", 95),
+                                    settings.readInteger(u"NetStream", u"ReBuffer", 95));
+        m_stream = m_sound.openStream(path);
+        if (m_stream) {
+            if (!waitForStream(generation))
+                return false;
+            m_view->showStreamConnecting(false);
+            connect(m_stream.get(), &SoundStream::metadata, this, &PlaybackEngine::handleMetadata);
+            m_timer9.start();
+        }
+    } else {
+        m_view->setPositionEnabled(true);
+        m_stream = m_sound.openStream(path);
+    }
+
+    if (!m_stream) {
+        const QString error = m_sound.lastErrorText();
+        default_state({}, true);
+        m_view->showError(uiText(texts::Main::OpeningError), error);
+        return false;
+    }
+    if (!m_stream->play()) {
+        const QString error = soundErrorText(m_stream->error());
+        default_state({}, true);
+        m_view->showError(uiText(texts::Main::PlayingError), error);
+        return false;
+    }
+    m_stream->setPan(SoundStream::kStereoPan);
+    const bool resuming = config().readInteger(u"Current Track", u"TrackID", -1) != -1;
+    m_stream->setVolume(resuming && fadesAtAll() ? 0 : m_volume);
+    m_timer3.start();
+    m_view->showPlaying();
+    return true;
+}
+
+bool PlaybackEngine::waitForStream(quint64 generation) {
+    while (m_stream->openState() < 0) {
+        const int state = m_stream->openState();
+        if (state == SoundStream::NetFailed || state == SoundStream::Failed) {
+            default_state(uiText(texts::Main::AudioStreamError), true);
+            return false;
+        }
+        showStreamState(state);
+        QEventLoop loop;
+        connect(m_stream.get(), &SoundStream::openStateChanged, &loop, &QEventLoop::quit);
+        connect(this, &PlaybackEngine::superseding, &loop, &QEventLoop::quit);
+        loop.exec();
+        if (generation != m_generation || !m_stream)
+            return false;
+    }
+    m_view->setRunningString(uiText(texts::NetStream::Ready));
+    return true;
+}
+
+void PlaybackEngine::showStreamState(int openState) {
+    QString text;
+    if (openState == SoundStream::Buffering)
+        text = uiText(texts::NetStream::Buffering);
+    else if (openState == SoundStream::Connecting)
+        text = uiText(texts::NetStream::Connection);
+    else
+        return;
+    m_view->setRunningString(text);
+    m_view->setApplicationTitle(text);
+    m_view->setTrayLine(text);
+    m_view->setTrayHint(text);
+}
+
+void PlaybackEngine::default_state(const QString& QORRunStrMes, bool VisualError) {
+    supersede();
+    m_view->setTaskbarScrolling(false);
+    const QString title = QLatin1StringView(kAppTitle);
+    m_view->setApplicationTitle(title);
+    m_view->setTrayHint(title);
+    m_state.returnToIdle();
+    m_timer3.stop();
+    m_position = 0;
+    m_view->setPosition(0);
+    m_view->setPositionEnabled(false);
+    m_view->setTaskbarState(VisualError ? PlaybackView::Taskbar::Error
+                                        : PlaybackView::Taskbar::NoProgress);
+    m_view->showPauseButton(false);
+    const QString message = QORRunStrMes.isEmpty() ? idleText() : QORRunStrMes;
+    m_view->setRunningString(message);
+    m_view->setTrayLine(message);
+    m_view->resetDisplays();
+    m_view->showPaused(false);
+    m_view->setPlayPauseCaption(uiText(texts::Main::Play));
+    m_view->setLevels(0, 0);
+    m_view->redrawLists();
+    closeStream();
+    // Nothing plays: no tick until something does.
+    m_timer9.stop();
+}
+
+void PlaybackEngine::afterStart(TrackList* list) {
+    ReadTags(m_state, m_state.CurrentTrack.FileName, list, *m_view,
+             {m_stream->netStatus(), m_stream->tagFields()});
+    m_positionMaximum = m_stream->lengthMs();
+    m_view->setPositionMaximum(m_positionMaximum);
+    m_view->showPauseButton(true);
+    m_view->setPlayPauseCaption(uiText(texts::Main::Pause));
+}
+
+bool PlaybackEngine::fadesAtAll() const {
+    return config().readBool(u"Fading effect", u"General", true);
+}
+
+bool PlaybackEngine::fadesBetweenTracks() const {
+    return isPlaying() && !isPaused() &&
+           config().readBool(u"Fading effect", u"BetweenTracks", false);
+}
+
+bool PlaybackEngine::isMissingFile(const QString& line) const {
+    if (!config().readBool(u"Playlist", u"CheckPlaylist", true))
+        return false;
+    const QString path = entry::playedPath(line);
+    return !path.contains(u"http://") && !QFileInfo::exists(path);
+}
+
+void PlaybackEngine::play() {
+    m_state.PlsCur = m_tabs.activeIndex();
+    if (!m_state.Ochered.isEmpty() && !isPaused()) {
+        m_state.PlsCur = -1;
+        m_state.an_next_prev_prop = false;
+        if (PlayTrack(m_state.Ochered.first())) {
+            afterStart(nullptr);
+            m_state.Ochered.removeFirst();
+            m_state.LastTrack = m_state.Ochered.isEmpty();
+            Q_EMIT queueChanged();
+        }
+        return;
+    }
+    if (isPaused()) {
+        m_view->showPlaying();
+        m_timer3.start();
+        m_timer9.start();
+        if (!m_stream->mute())
+            startFadeIn(); // a resume always fades in
+        m_stream->setPaused(false);
+        m_view->setPlayPauseCaption(uiText(texts::Main::Pause));
+        m_view->showPauseButton(true);
+        return;
+    }
+    TrackList* list = m_tabs.currentList();
+    if (list->selectedRows().isEmpty() || !m_state.Ochered.isEmpty())
+        return;
+    if (fadesBetweenTracks() && !fadeOut())
+        return;
+    const qsizetype row = list->currentRow();
+    if (row < 0)
+        return;
+    if (isMissingFile(list->entry(row))) {
+        list->remove({row});
+        default_state(uiText(texts::Playlist::FileMissing), true);
+        return;
+    }
+    if (PlayTrack(list->entry(row)))
+        afterStart(list);
+}
+
+void PlaybackEngine::pause() {
+    if (!isPlaying())
+        return;
+    m_view->showPaused(!m_state.CurrentTrack.NetStream);
+    m_timer3.stop();
+    m_stream->setPaused(true);
+    m_view->showPauseButton(false);
+    m_view->setPlayPauseCaption(uiText(texts::Main::Play));
+}
+
+void PlaybackEngine::playPause() {
+    if (isPlaying() && !isPaused())
+        pause();
+    else if (isPaused())
+        play();
+}
+
+void PlaybackEngine::stop() {
+    if (!isPlaying())
+        return;
+    if (fadesAtAll() && !fadeOut())
+        return;
+    default_state();
+}
+
+void PlaybackEngine::beginSeek() {
+    m_timer3.stop();
+}
+
+void PlaybackEngine::endSeek(int ms) {
+    if (!m_stream)
+        return;
+    if (fadesAtAll())
+        startFadeIn();
+    if (isPaused()) {
+        m_view->showPlaying();
+        m_view->showPauseButton(true);
+        m_stream->setTimeMs(ms);
+        m_stream->setPaused(false);
+        m_timer9.start();
+    } else {
+        m_stream->setTimeMs(ms);
+    }
+    m_timer3.start();
+}
+
+void PlaybackEngine::setVolume(int volume) {
+    m_volume = std::clamp(volume, 0, 255);
+    if (m_stream && !m_timer6.isActive()) {
+        if (m_stream->mute())
+            startFadeIn();
+        else
+            m_stream->setVolume(m_volume);
+    }
+    const bool readyOrFile =
+        m_stream && (!m_stream->isNetStream() || m_stream->openState() == SoundStream::Ready);
+    if (languagePresence().currentLanguagePresent && readyOrFile) {
+        m_view->setMuteButton(false);
+        const QString text = uiText(texts::Main::VolumeHint) + u':' +
+                             QString::asprintf("%3.0f", m_volume * 100 / 255.0) + u'%';
+        m_view->setVolumeHint(text);
+        showTemporary(text);
+    }
+}
+
+void PlaybackEngine::setMute(bool pressed) {
+    if (!m_stream)
+        return;
+    if (pressed) {
+        m_stream->setMute(true);
+        showTemporary(uiText(texts::Main::MuteOn));
+    } else {
+        m_stream->setMute(false);
+        m_stream->setVolume(0);
+        startFadeIn();
+        showTemporary(uiText(texts::Main::MuteOff));
+    }
+}
+
+void PlaybackEngine::showTemporary(const QString& text) {
+    m_view->setRunningString(text);
+    m_timer2.start();
+}
+
+void PlaybackEngine::restoreTitle() {
+    m_view->setRunningString(isPlaying()
+                                 ? GetTagString(m_state.CurrentTrack, m_state.CurrentTrack.PLString,
+                                                true, m_state.CurrentTrack.NetStream, false)
+                                 : idleText());
+}
+
+bool PlaybackEngine::fadeOut() {
+    m_timer6.stop();
+    if (!m_stream || m_stream->volume() == 0)
+        return true;
+    const quint64 generation = m_generation;
+    QEventLoop loop;
+    QTimer step;
+    step.setInterval(1);
+    connect(&step, &QTimer::timeout, &loop, [&] {
+        if (generation != m_generation || !m_stream) {
+            loop.quit();
+            return;
+        }
+        const int volume = m_stream->volume() - 1;
+        m_stream->setVolume(volume);
+        if (volume <= 0)
+            loop.quit();
+    });
+    connect(this, &PlaybackEngine::superseding, &loop, &QEventLoop::quit);
+    step.start();
+    loop.exec();
+    return generation == m_generation;
+}
+
+void PlaybackEngine::startFadeIn() {
+    if (!m_stream)
+        return;
+    m_stream->setMute(true);
+    m_timer6.stop();
+    m_timer6.setInterval(30);
+    m_stream->setVolume(0);
+    m_stream->setMute(false);
+    m_timer6.start();
+}
+
+void PlaybackEngine::fadeInStep() {
+    if (!m_stream) {
+        m_timer6.stop();
+        return;
+    }
+    const int volume = m_stream->volume() + 1;
+    if (volume > 3)
+        m_timer6.setInterval(5);
+    if (volume > m_volume) {
+        m_timer6.setInterval(30);
+        m_timer6.stop();
+        return;
+    }
+    m_stream->setVolume(volume);
+}
+
+void PlaybackEngine::updatePosition() {
+    if (!m_stream)
+        return;
+    m_position = m_stream->timeMs();
+    m_view->setPosition(m_position);
+    const SoundAnalyser::Levels levels = m_stream->currentLevels();
+    m_view->setLevels(levels.left, levels.right);
+}
+
+void PlaybackEngine::tick() {
+    if (!m_stream) {
+        m_timer9.stop();
+        return;
+    }
+    if (m_state.CurrentTrack.NetStream)
+        followStream();
+    handleEnd();
+    // Paused, nothing changes until a command: the tick rests until the resume starts it.
+    if (isPaused())
+        m_timer9.stop();
+}
+
+void PlaybackEngine::followStream() {
+    const int openState = m_stream->openState();
+    if (isPlaying() &&
+        (openState == SoundStream::Connecting || openState == SoundStream::Buffering)) {
+        m_view->setTaskbarScrolling(false);
+        showStreamState(openState);
+        m_netReady = false;
+        return;
+    }
+    if (openState != SoundStream::Ready || m_netReady)
+        return;
+    const CurrentTrackRecord& track = m_state.CurrentTrack;
+    QString title = GetTagString(track, track.PLString, true, true, false);
+    m_view->setRunningString(title);
+    m_view->setTrayHint(title);
+    m_view->setTrayLine(GetTagString(track, track.PLString, true, true, true));
+    m_netReady = true;
+    const bool scroll = config().readBool(u"RunString", u"Taskbar", false);
+    if (scroll)
+        title += QStringLiteral(" *** ");
+    m_view->setApplicationTitle(title);
+    m_view->setTaskbarScrolling(scroll);
+}
+
+void PlaybackEngine::handleMetadata(const QString& name, const QByteArray& value) {
+    CurrentTrackRecord& track = m_state.CurrentTrack;
+    const QString text = decodeTextFile(value).text;
+    if (text.isEmpty())
+        return;
+    const QString station = QStringLiteral(" (") + track.StationName + u')';
+    QString shown;
+    if (name == u"ARTIST") {
+        track.Artist = text;
+        shown = track.Artist + station;
+    } else if (name == u"TITLE") {
+        track.Title = text;
+        shown = (track.Artist.isEmpty() ? QString() : track.Artist + QStringLiteral(" - ")) +
+                track.Title + station;
+    } else {
+        return;
+    }
+    m_view->setRunningString(shown);
+    // The tray shows "&" as a mnemonic marker; the hint doubles it to be seen.
+    m_view->setTrayHint(QString(shown).replace(u'&', QStringLiteral("&&&")));
+    m_view->setApplicationTitle(shown);
+
+    QString details = track.Format.toUpper();
+    if (!track.Bitrate.isEmpty())
+        details += QStringLiteral(" :: ") + track.Bitrate + QStringLiteral(" kbps");
+    details += QStringLiteral(" :: ") + track.Samplerate + QStringLiteral(" kHz") +
+               QStringLiteral(" :: ") + track.ChannelMode;
+    m_view->setTrayLine(QStringLiteral(".:: ") + shown + QStringLiteral(" :: ") + details +
+                        QStringLiteral(" ::."));
+    m_view->showTrayBalloon(shown, details);
+    if (config().readBool(u"RunString", u"Taskbar", false)) {
+        if (!shown.contains(QStringLiteral(" *** ")))
+            m_view->setApplicationTitle(shown + QStringLiteral(" *** "));
+        m_view->setTaskbarScrolling(true);
+    } else {
+        m_view->setTaskbarScrolling(false);
     }
 }
 

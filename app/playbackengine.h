@@ -1,32 +1,135 @@
 #pragma once
 
 #include "app/filecommand.h"
+#include "app/playerstate.h"
 
-#include <QList>
 #include <QObject>
+#include <QString>
+#include <QTimer>
+#include <memory>
+#include <random>
 
 namespace qor {
 
-// Opens and plays tracks. For now it only takes the open requests of the command line and of
-// other copies of the player, in the order they come.
+class PlaybackView;
+class PlaylistTabs;
+class SoundLibrary;
+class SoundStream;
+class TrackList;
+
+// Opens, plays, pauses, stops and seeks one track at a time, fades it in and out, follows a
+// network stream's state and titles, and decides when a track ends what plays next. It shows
+// everything through a PlaybackView and keeps no widgets.
+//
+// Waits (a stream connecting, a fade-out) run a nested event loop, so commands keep working
+// meanwhile; a command that replaces or closes the stream during a wait wins, and the waiting
+// call returns false without touching what replaced it.
 class PlaybackEngine : public QObject {
     Q_OBJECT
 public:
-    explicit PlaybackEngine(QObject* parent = nullptr);
+    PlaybackEngine(SoundLibrary& sound, PlayerState& state, PlaylistTabs& tabs,
+                   QObject* parent = nullptr);
+    ~PlaybackEngine() override;
 
-    const QList<FileCommand>& openRequests() const { return m_openRequests; }
+    // The view to show on; without one nothing is shown.
+    void setView(PlaybackView* view);
+
+    // The volume bar's position, 0..255.
+    int volume() const { return m_volume; }
+    bool isPlaying() const;
+    bool isPaused() const;
+    const SoundStream* stream() const { return m_stream.get(); }
 
 public Q_SLOTS:
-    // Opens FileName and starts it, or with OnlyUpdPls only adds it to the current playlist.
+    // A path, an address or a playlist entry. False when it could not start, or when another
+    // command replaced it while it connected.
+    bool PlayTrack(const QString& NazvaFayla);
+    // Closes everything and shows the idle state with the message (or the idle text).
+    void default_state(const QString& QORRunStrMes = {}, bool VisualError = false);
+    // Adds the file to the current list and, unless OnlyUpdPls, plays it.
     void OpenTrack(const QString& FileName, bool OnlyUpdPls);
     // A record from another copy of the player; empty and damaged records are ignored.
     void handleFileCommand(const QByteArray& record);
 
+    void play();
+    void pause();
+    void playPause();
+    void stop();
+    // The position bar is pressed, then released at ms.
+    void beginSeek();
+    void endSeek(int ms);
+    void setVolume(int volume);
+    void setMute(bool pressed);
+    // False when another command took over during the fade.
+    bool fadeOut();
+    void startFadeIn();
+
+    void PlayNextTrack();
+    void PlayPrevious();
+    // A double-click on row of tab.
+    void playEntry(int tab, qsizetype row);
+    // Checks the mode, or clears it when it is the one checked.
+    void choosePlayMode(PlayMode mode);
+
+    void addToQueue();
+    void startQueue();
+    void removeFromQueue();
+    void clearQueue();
+
+    // Closing: notes the playing track for the next start, fades out and closes the stream.
+    void saveCurrentTrack();
+    void shutDown();
+    // At start: plays the track noted at the last close, unless the player got arguments.
+    void resumeAtStart(bool startedWithArguments);
+
 Q_SIGNALS:
-    void openRequested(const QString& fileName, bool onlyUpdPls);
+    void queueChanged();
+    void playModeChanged(PlayMode mode);
+    // A command is replacing or closing the stream: waits end.
+    void superseding();
 
 private:
-    QList<FileCommand> m_openRequests;
+    // Each command that replaces or closes the stream moves this on; waits compare it.
+    void supersede();
+    void closeStream();
+    // Shows a started track: its texts, the position bar's maximum, the pause button.
+    void afterStart(TrackList* playingList);
+    bool startEntry(TrackList* list, qsizetype row);
+    bool startQueued(qsizetype index);
+    bool waitForStream(quint64 generation);
+    void showStreamState(int openState);
+    void showTemporary(const QString& text);
+    bool fadesAtAll() const;
+    bool fadesBetweenTracks() const;
+    bool isMissingFile(const QString& entry) const;
+    TrackList* playingList() const;
+    void stopAtEnd();
+
+    void updatePosition();
+    void tick();
+    void followStream();
+    void handleEnd();
+    void fadeInStep();
+    void restoreTitle();
+    void handleMetadata(const QString& name, const QByteArray& value);
+
+    SoundLibrary& m_sound;
+    PlayerState& m_state;
+    PlaylistTabs& m_tabs;
+    PlaybackView* m_view;
+    std::unique_ptr<SoundStream> m_stream;
+    quint64 m_generation = 0;
+    int m_volume = 255;
+    int m_positionMaximum = 0;
+    int m_position = 0;
+    bool m_netReady = false;
+    QString m_trayTime;
+    std::mt19937 m_random{std::random_device{}()};
+
+    QTimer m_timer2; // puts the title back after a temporary message
+    QTimer m_timer3; // position, time, levels
+    QTimer m_timer6; // fade-in steps
+    QTimer m_timer9; // stream state and the end of a track
 };
 
 } // namespace qor

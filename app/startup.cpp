@@ -5,6 +5,7 @@
 #include "app/filecommand.h"
 #include "app/mainwindow.h"
 #include "app/playbackengine.h"
+#include "app/playerstate.h"
 #include "app/programfolder.h"
 #include "app/sound/soundlibrary.h"
 #include "app/sound/soundstartup.h"
@@ -12,6 +13,7 @@
 #include "options/language.h"
 #include "platform/singleinstance.h"
 #include "platform/terminationsignals.h"
+#include "playlist/playlisttabs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -75,8 +77,12 @@ int runPlayer(char* programPath, const CommandLine& line) {
         return 1;
     }
 
-    PlaybackEngine engine;
-    MainWindow mainWindow(engine, configCreated);
+    PlayerState state;
+    state.playMode = playModeFromSetting(settings.readString(u"Playing Mode", u"Type", {}));
+    PlaylistTabs tabs;
+    tabs.restore();
+    PlaybackEngine engine(sound, state, tabs);
+    MainWindow mainWindow(configCreated);
     QObject::connect(&channel, &SingleInstance::recordReceived, &engine,
                      &PlaybackEngine::handleFileCommand);
     TerminationSignals termination;
@@ -85,12 +91,18 @@ int runPlayer(char* programPath, const CommandLine& line) {
 
     mainWindow.show();
     channel.listen();
-    if (!line.arguments.isEmpty()) {
-        QTimer::singleShot(0, &engine, [&engine, &line] {
+    QTimer::singleShot(0, &engine, [&engine, &line] {
+        engine.resumeAtStart(!line.arguments.isEmpty());
+        if (!line.arguments.isEmpty())
             engine.OpenTrack(line.arguments.first(), line.addOnly());
-        });
-    }
-    return QApplication::exec();
+    });
+    const int status = QApplication::exec();
+    engine.saveCurrentTrack();
+    engine.shutDown();
+    if (!ProgramFolder::current().isReadOnly())
+        config().writeString(u"Playing Mode", u"Type", playModeSettingText(state.playMode));
+    tabs.saveAtExit(state);
+    return status;
 }
 
 } // namespace qor

@@ -1,6 +1,5 @@
 #include "app/config.h"
 #include "app/mainwindow.h"
-#include "app/playbackengine.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -38,7 +37,6 @@ TEST(Config, ReadDefaultsApplyWhereTheFileIsSilent) {
 }
 
 TEST(Config, MainWindowTellsOfTheNewFileOnceShown) {
-    PlaybackEngine engine;
     QString shownText;
     QTimer boxWatcher;
     boxWatcher.setInterval(10);
@@ -49,14 +47,14 @@ TEST(Config, MainWindowTellsOfTheNewFileOnceShown) {
         }
     });
     boxWatcher.start();
-    MainWindow window(engine, true);
+    MainWindow window(true);
     window.show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shownText.isEmpty(); }, 5000));
     EXPECT_EQ(shownText, QStringLiteral("Configuration file has been created."));
 
     // Without a new file there is no box.
     shownText.clear();
-    MainWindow second(engine, false);
+    MainWindow second(false);
     second.show();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();

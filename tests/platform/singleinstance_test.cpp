@@ -1,4 +1,4 @@
-#include "app/playbackengine.h"
+#include "app/filecommand.h"
 #include "platform/singleinstance.h"
 #include "testsupport.h"
 
@@ -40,8 +40,12 @@ protected:
             << first->errorString().toStdString();
         QObject::connect(first.get(), &SingleInstance::recordReceived,
                          [this](const QByteArray& record) { records << record; });
-        QObject::connect(first.get(), &SingleInstance::recordReceived, &engine,
-                         &PlaybackEngine::handleFileCommand);
+        // What the open command receives: records that decode, in order.
+        QObject::connect(first.get(), &SingleInstance::recordReceived,
+                         [this](const QByteArray& record) {
+                             if (const auto command = decodeFileCommand(record))
+                                 openRequests << *command;
+                         });
     }
 
     // A second copy of the real player, started in the given working folder.
@@ -65,8 +69,8 @@ protected:
     QTemporaryDir runtime; // 0700, as a real runtime folder
     EnvGuard env{"XDG_RUNTIME_DIR", runtime.path().toUtf8()};
     std::unique_ptr<SingleInstance> first = std::make_unique<SingleInstance>();
-    PlaybackEngine engine;
     QList<QByteArray> records;
+    QList<FileCommand> openRequests;
 };
 
 } // namespace
@@ -83,11 +87,11 @@ TEST_F(CommandChannel, SecondCopiesHandTheirCommandLineOver) {
     EXPECT_EQ(records, QList<QByteArray>(
                            {"", "d" + QFile::encodeName(music.filePath("song.mp3")), "o/m/a.mp3"}));
     // The empty record is read and ignored; the others reach the open command in order.
-    ASSERT_EQ(engine.openRequests().size(), 2);
-    EXPECT_EQ(engine.openRequests()[0].fileName, music.filePath("song.mp3"));
-    EXPECT_TRUE(engine.openRequests()[0].onlyUpdPls);
-    EXPECT_EQ(engine.openRequests()[1].fileName, QStringLiteral("/m/a.mp3"));
-    EXPECT_FALSE(engine.openRequests()[1].onlyUpdPls);
+    ASSERT_EQ(openRequests.size(), 2);
+    EXPECT_EQ(openRequests[0].fileName, music.filePath("song.mp3"));
+    EXPECT_TRUE(openRequests[0].onlyUpdPls);
+    EXPECT_EQ(openRequests[1].fileName, QStringLiteral("/m/a.mp3"));
+    EXPECT_FALSE(openRequests[1].onlyUpdPls);
 }
 
 TEST_F(CommandChannel, CopiesStartedTogetherAllArrive) {
@@ -107,7 +111,7 @@ TEST_F(CommandChannel, CopiesStartedTogetherAllArrive) {
     EXPECT_EQ(sorted, QList<QByteArray>({"o/a.mp3", "o/b.mp3", "o/c.mp3"}));
     // Handled in the order they arrived.
     for (qsizetype i = 0; i < records.size(); ++i) {
-        EXPECT_EQ("o" + QFile::encodeName(engine.openRequests()[i].fileName), records[i]);
+        EXPECT_EQ("o" + QFile::encodeName(openRequests[i].fileName), records[i]);
     }
 }
 
@@ -119,8 +123,8 @@ TEST_F(CommandChannel, DamagedRecordsAreDropped) {
     ASSERT_TRUE(sendRaw(first->socketPath(), "o/ok.mp3"));
     ASSERT_TRUE(waitForRecords(3));
     EXPECT_EQ(records.size(), 3);
-    ASSERT_EQ(engine.openRequests().size(), 1);
-    EXPECT_EQ(engine.openRequests()[0].fileName, QStringLiteral("/ok.mp3"));
+    ASSERT_EQ(openRequests.size(), 1);
+    EXPECT_EQ(openRequests[0].fileName, QStringLiteral("/ok.mp3"));
 }
 
 TEST_F(CommandChannel, ShutdownRemovesTheSocketAndAStaleOneIsTakenOver) {

@@ -1,0 +1,293 @@
+// What plays next: the end of a track, Next and Previous, double-clicks, the queue, the open
+// command, and the track kept across a restart.
+
+#include "app/config.h"
+#include "app/playbackengine.h"
+#include "app/playbackview.h"
+#include "app/programfolder.h"
+#include "app/sound/soundstream.h"
+#include "app/version.h"
+#include "options/language.h"
+#include "playlist/entry.h"
+#include "playlist/filetags.h"
+#include "playlist/playlisttabs.h"
+#include "playlist/playorder.h"
+
+#include <QFileInfo>
+
+namespace qor {
+
+bool PlaybackEngine::startEntry(TrackList* list, qsizetype row) {
+    if (!PlayTrack(list->entry(row)))
+        return false;
+    afterStart(list);
+    if (list->selectedRows().isEmpty())
+        m_view->selectEntry(list, row);
+    m_view->redrawLists();
+    return true;
+}
+
+// The playing list is forgotten first: a queued track plays on its own.
+bool PlaybackEngine::startQueued(qsizetype index) {
+    m_state.PlsCur = -1;
+    if (!PlayTrack(m_state.Ochered.value(index)))
+        return false;
+    playorder::takeFromQueue(m_state, index);
+    Q_EMIT queueChanged();
+    afterStart(nullptr);
+    m_view->redrawLists();
+    return true;
+}
+
+void PlaybackEngine::stopAtEnd() {
+    default_state();
+    m_view->setTrayLine(QLatin1StringView(kBuildText));
+}
+
+void PlaybackEngine::handleEnd() {
+    const bool ended =
+        m_stream->ended() || (!m_state.CurrentTrack.NetStream && m_positionMaximum > 0 &&
+                              m_stream->timeMs() >= m_positionMaximum);
+    if (!ended)
+        return;
+    TrackList* list = playingList();
+    playorder::EndOfTrack track;
+    track.hasPlayingList = list != nullptr;
+    if (list) {
+        track.position = m_state.currentPosition(list->entries());
+        track.lineCount = list->size();
+        track.lastLineIsTrack =
+            list->size() > 0 && entry::GetTrackInfo(list->entry(list->size() - 1), u"filename") ==
+                                    m_state.CurrentTrack.FileName;
+    }
+    track.mode = m_state.playMode;
+    track.queueEmpty = m_state.Ochered.isEmpty();
+    track.lastTrack = m_state.LastTrack;
+
+    const playorder::Decision decision = playorder::afterEnd(track);
+    switch (decision.action) {
+    case playorder::Action::None:
+        break;
+    case playorder::Action::Stop:
+        stopAtEnd();
+        break;
+    case playorder::Action::StopAndClearTrayTime:
+        stopAtEnd();
+        m_trayTime.clear();
+        break;
+    case playorder::Action::StopAfterQueue:
+        stopAtEnd();
+        m_state.an_next_prev_prop = false;
+        m_trayTime.clear();
+        break;
+    case playorder::Action::PlayLine:
+        startEntry(list, decision.line);
+        break;
+    case playorder::Action::PlayRandomLine:
+        startEntry(list, std::uniform_int_distribution<qsizetype>(0, list->size() - 1)(m_random));
+        break;
+    case playorder::Action::Replay:
+        if (PlayTrack(m_state.CurrentTrack.FileName)) {
+            afterStart(list);
+            m_view->redrawLists();
+        }
+        break;
+    case playorder::Action::PlayQueueFirst:
+        m_view->redrawLists();
+        startQueued(0);
+        break;
+    case playorder::Action::PlayRandomQueued:
+        startQueued(
+            std::uniform_int_distribution<qsizetype>(0, m_state.Ochered.size() - 1)(m_random));
+        break;
+    }
+}
+
+void PlaybackEngine::PlayNextTrack() {
+    TrackList* list = playingList();
+    if (list && isPlaying()) {
+        const qsizetype next =
+            playorder::nextLine(m_state, m_state.currentPosition(list->entries()), list->size());
+        if (next >= 0) {
+            if (fadesBetweenTracks() && !fadeOut())
+                return;
+            list->setCurrentRow(next);
+            startEntry(list, next);
+        }
+    }
+    if (!m_state.Ochered.isEmpty())
+        startQueued(0);
+}
+
+void PlaybackEngine::PlayPrevious() {
+    TrackList* list = playingList();
+    if (!list || !isPlaying())
+        return;
+    const qsizetype previous =
+        playorder::previousLine(m_state, m_state.currentPosition(list->entries()));
+    if (previous < 0)
+        return;
+    if (fadesBetweenTracks() && !fadeOut())
+        return;
+    list->setCurrentRow(previous);
+    startEntry(list, previous);
+}
+
+void PlaybackEngine::playEntry(int tab, qsizetype row) {
+    TrackList* list = m_tabs.list(tab);
+    if (!list || row < 0 || row >= list->size())
+        return;
+    m_state.PlsCur = tab;
+    if (isMissingFile(list->entry(row))) {
+        list->remove({row});
+        default_state(uiText(texts::Playlist::FileMissing), true);
+        return;
+    }
+    m_state.an_next_prev_prop = false;
+    if (fadesBetweenTracks() && !fadeOut())
+        return;
+    list->setCurrentRow(row);
+    startEntry(list, row);
+}
+
+void PlaybackEngine::choosePlayMode(PlayMode mode) {
+    m_state.playMode = m_state.playMode == mode ? PlayMode::Normal : mode;
+    Q_EMIT playModeChanged(m_state.playMode);
+    switch (m_state.playMode) {
+    case PlayMode::OneTrack:
+        showTemporary(uiText(texts::Main::OneTrack));
+        break;
+    case PlayMode::RepeatTrack:
+        showTemporary(uiText(texts::Main::RepeatTrack));
+        break;
+    case PlayMode::RepeatPlaylist:
+        showTemporary(uiText(texts::Main::RepeatPlaylist));
+        break;
+    case PlayMode::Random:
+        showTemporary(uiText(texts::Main::Random));
+        break;
+    case PlayMode::Normal:
+        showTemporary(
+            uiText(m_state.Ochered.isEmpty() ? texts::Main::Normal : texts::Main::PlayingForQueue));
+        break;
+    }
+}
+
+void PlaybackEngine::addToQueue() {
+    TrackList* list = m_tabs.currentList();
+    const qsizetype row = list->currentRow();
+    if (row < 0 || !list->selectedRows().contains(row))
+        return;
+    playorder::enqueue(m_state, list->entry(row));
+    Q_EMIT queueChanged();
+}
+
+void PlaybackEngine::startQueue() {
+    if (!m_state.Ochered.isEmpty())
+        startQueued(0);
+}
+
+void PlaybackEngine::removeFromQueue() {
+    TrackList* list = m_tabs.currentList();
+    const qsizetype row = list->currentRow();
+    if (row < 0)
+        return;
+    const bool ask = playorder::dequeue(m_state, list->entry(row), isPlaying(), playingList());
+    Q_EMIT queueChanged();
+    if (ask)
+        playorder::continuePlaying(m_state,
+                                   m_view->askContinuePlaying(uiText(texts::Queue::ContPlaying)));
+}
+
+void PlaybackEngine::clearQueue() {
+    const bool ask = playorder::clearQueue(m_state, isPlaying());
+    Q_EMIT queueChanged();
+    if (ask)
+        playorder::continuePlaying(m_state,
+                                   m_view->askContinuePlaying(uiText(texts::Queue::ContPlaying)));
+}
+
+void PlaybackEngine::OpenTrack(const QString& FileName, bool OnlyUpdPls) {
+    if (!QFileInfo(FileName).isFile())
+        return;
+    TrackList* list = m_tabs.currentList();
+    const bool audio = TrackAdder::isAudioFile(FileName);
+    qsizetype row = entry::prefixLookup(list->entries(), FileName);
+    if (row < 0 || OnlyUpdPls) {
+        if (audio) {
+            list->append({ReadTags_Open(FileName)});
+            row = list->size() - 1;
+        } else if (PlaylistTabs::isPlaylistFile(FileName)) {
+            m_tabs.openPlaylistFile(FileName);
+        }
+        m_view->redrawLists();
+    }
+    if (OnlyUpdPls)
+        return;
+    if (audio) {
+        if (fadesBetweenTracks() && !fadeOut())
+            return;
+        // The entry, not the bare path: the track's texts come from it.
+        if (!PlayTrack(row >= 0 ? list->entry(row) : FileName))
+            return;
+        m_state.PlsCur = m_tabs.activeIndex();
+        afterStart(list);
+    }
+    const qsizetype selected = entry::prefixLookup(list->entries(), FileName);
+    if (selected >= 0)
+        m_view->selectEntry(list, selected);
+}
+
+void PlaybackEngine::handleFileCommand(const QByteArray& record) {
+    if (const auto command = decodeFileCommand(record))
+        OpenTrack(command->fileName, command->onlyUpdPls);
+}
+
+void PlaybackEngine::saveCurrentTrack() {
+    if (ProgramFolder::current().isReadOnly())
+        return;
+    IniFile settings = config();
+    TrackList* list = playingList();
+    const bool playing = isPlaying();
+    const qsizetype row = playing && list ? m_state.currentPosition(list->entries()) : -1;
+    settings.writeInteger(u"Current Track", u"TrackID", playing ? int(row) : -1);
+    settings.writeInteger(u"Current Track", u"Time", playing ? m_stream->timeMs() : 0);
+}
+
+void PlaybackEngine::shutDown() {
+    if (isPlaying() && fadesAtAll())
+        fadeOut();
+    supersede();
+    closeStream();
+    m_timer3.stop();
+    m_timer9.stop();
+}
+
+void PlaybackEngine::resumeAtStart(bool startedWithArguments) {
+    IniFile settings = config();
+    const int trackId = settings.readInteger(u"Current Track", u"TrackID", -1);
+    m_state.PlsCur = settings.readInteger(u"Playlists", u"PlsCur", -1);
+    TrackList* list = playingList();
+    if (!list)
+        m_state.PlsCur = -1;
+    const auto forget = [&] { settings.writeInteger(u"Current Track", u"TrackID", -1); };
+    if (!list || trackId < 0 || startedWithArguments || list->size() <= trackId) {
+        forget();
+        return;
+    }
+    list->setCurrentRow(trackId);
+    if (!PlayTrack(list->entry(trackId))) {
+        forget();
+        return;
+    }
+    afterStart(list);
+    if (!m_state.CurrentTrack.NetStream) {
+        m_view->setPositionEnabled(true);
+        m_stream->setTimeMs(settings.readInteger(u"Current Track", u"Time", 0));
+    }
+    forget();
+    if (fadesAtAll())
+        startFadeIn();
+}
+
+} // namespace qor

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "playlist/readtags.h"
+
+#include <QString>
+
+namespace qor {
+
+class TrackList;
+
+// Everything playback shows: the main window implements it, tests record it. The texts of a
+// starting track come through the TrackTextsView part.
+class PlaybackView : public TrackTextsView {
+public:
+    enum class Taskbar { NoProgress, Normal, Paused, Error };
+
+    // The play-state icon: playing, or paused (taskbarPaused also puts the taskbar button's
+    // progress into its paused state).
+    virtual void showPlaying() = 0;
+    virtual void showPaused(bool taskbarPaused) = 0;
+    // Which of the play and pause buttons is visible.
+    virtual void showPauseButton(bool pauseVisible) = 0;
+    // Both play/pause menu items.
+    virtual void setPlayPauseCaption(const QString& caption) = 0;
+    virtual void setTaskbarState(Taskbar state) = 0;
+
+    virtual void setPositionEnabled(bool enabled) = 0;
+    virtual void setPositionMaximum(int ms) = 0;
+    // The position bar and the time display.
+    virtual void setPosition(int ms) = 0;
+    virtual void setLevels(int left, int right) = 0;
+    // The time digits and the small displays back to their idle look.
+    virtual void resetDisplays() = 0;
+    // While a network stream connects: the format and rate displays are hidden and the running
+    // strings scroll plainly; afterwards they are as before.
+    virtual void showStreamConnecting(bool connecting) = 0;
+
+    virtual void setVolumeHint(const QString& text) = 0;
+    virtual void setMuteButton(bool pressed) = 0;
+    virtual void redrawLists() = 0;
+    // Makes row current and selected, and scrolls it into view.
+    virtual void selectEntry(TrackList* list, qsizetype row) = 0;
+
+    virtual void showError(const QString& caption, const QString& text) = 0;
+    // The continue-playing question; true for Yes.
+    virtual bool askContinuePlaying(const QString& text) = 0;
+};
+
+} // namespace qor
