@@ -139,23 +139,38 @@ bool PlaybackEngine::PlayTrack(const QString& NazvaFayla) {
         m_sound.setBufferProperties(settings.readInteger(u"NetStream", u"BufferSize", 64000),
                                     settings.readInteger(u"NetStream", u"PreBuffer", 95),
                                     settings.readInteger(u"NetStream", u"ReBuffer", 95));
-        m_stream = m_sound.openStream(path);
-        if (m_stream) {
-            if (!waitForStream(generation))
-                return false;
-            m_view->showStreamConnecting(false);
-            connect(m_stream.get(), &SoundStream::metadata, this, &PlaybackEngine::handleMetadata);
-            m_timer9.start();
-        }
     } else {
         m_view->setPositionEnabled(true);
-        m_stream = m_sound.openStream(path);
     }
 
+    m_stream = m_sound.openStream(path);
+    QString openError = m_stream ? QString() : m_sound.lastErrorText();
+    if (m_stream) {
+        switch (waitForOpen(generation)) {
+        case OpenResult::Superseded:
+            return false;
+        case OpenResult::Failed:
+            if (track.NetStream) {
+                default_state(uiText(texts::Main::AudioStreamError), true);
+                return false;
+            }
+            openError = soundErrorText(m_stream->error());
+            closeStream();
+            break;
+        case OpenResult::Ready:
+            if (track.NetStream) {
+                m_view->setRunningString(uiText(texts::NetStream::Ready));
+                m_view->showStreamConnecting(false);
+                connect(m_stream.get(), &SoundStream::metadata, this,
+                        &PlaybackEngine::handleMetadata);
+                m_timer9.start();
+            }
+            break;
+        }
+    }
     if (!m_stream) {
-        const QString error = m_sound.lastErrorText();
         default_state({}, true);
-        m_view->showError(uiText(texts::Main::OpeningError), error);
+        m_view->showError(uiText(texts::Main::OpeningError), openError);
         return false;
     }
     if (!m_stream->play()) {
@@ -172,23 +187,21 @@ bool PlaybackEngine::PlayTrack(const QString& NazvaFayla) {
     return true;
 }
 
-bool PlaybackEngine::waitForStream(quint64 generation) {
+// Files open in a moment, streams when their server answers; either way the call waits here.
+PlaybackEngine::OpenResult PlaybackEngine::waitForOpen(quint64 generation) {
     while (m_stream->openState() < 0) {
         const int state = m_stream->openState();
-        if (state == SoundStream::NetFailed || state == SoundStream::Failed) {
-            default_state(uiText(texts::Main::AudioStreamError), true);
-            return false;
-        }
+        if (state == SoundStream::NetFailed || state == SoundStream::Failed)
+            return OpenResult::Failed;
         showStreamState(state);
         QEventLoop loop;
         connect(m_stream.get(), &SoundStream::openStateChanged, &loop, &QEventLoop::quit);
         connect(this, &PlaybackEngine::superseding, &loop, &QEventLoop::quit);
         loop.exec();
         if (generation != m_generation || !m_stream)
-            return false;
+            return OpenResult::Superseded;
     }
-    m_view->setRunningString(uiText(texts::NetStream::Ready));
-    return true;
+    return OpenResult::Ready;
 }
 
 void PlaybackEngine::showStreamState(int openState) {

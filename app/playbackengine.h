@@ -96,7 +96,8 @@ private:
     void afterStart(TrackList* playingList);
     bool startEntry(TrackList* list, qsizetype row);
     bool startQueued(qsizetype index);
-    bool waitForStream(quint64 generation);
+    enum class OpenResult { Ready, Failed, Superseded };
+    OpenResult waitForOpen(quint64 generation);
     void showStreamState(int openState);
     void showTemporary(const QString& text);
     bool fadesAtAll() const;
