@@ -142,12 +142,12 @@ TEST_F(PlaybackEngineTest, WhatPlaysWhenATrackEnds) {
          {},
          {"c", "a", "b", "c", "a"},
          true},
-        {"the queue first, then stop",
+        {"three queued play first, then stop",
          {"a", "b", "c"},
          0,
          PlayMode::Normal,
-         {"d", "c"},
-         {"a", "d", "c"}},
+         {"d", "c", "b"},
+         {"a", "d", "c", "b"}},
         {"the same file twice goes on after its first place",
          {"a", "b", "a", "c"},
          2,
@@ -265,6 +265,19 @@ TEST_F(PlaybackEngineTest, PauseNeverFadesAndResumeFadesIn) {
     engine.stop();
     EXPECT_EQ(view.volumeAtIdle, 0);
     EXPECT_FALSE(engine.isPlaying());
+}
+
+TEST_F(PlaybackEngineTest, VolumeWhileMutedUnmutesWithAFadeIn) {
+    setList({"long"});
+    engine.playEntry(0, 0);
+    engine.setMute(true);
+    EXPECT_TRUE(engine.stream()->mute());
+    EXPECT_EQ(view.runningString(), "Звук отключен");
+    engine.setVolume(200);
+    EXPECT_FALSE(engine.stream()->mute());
+    EXPECT_LE(engine.stream()->volume(), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.stream()->volume() == 200; }, 5000));
+    engine.stop();
 }
 
 TEST_F(PlaybackEngineTest, ResumesTheSavedTrackUnlessGivenArguments) {
