@@ -27,7 +27,7 @@ LanguageFile::LanguageFile()
     : LanguageFile(currentPath()) {}
 
 LanguageFile::LanguageFile(const QString& path)
-    : m_document(IniFile(path).load()) {}
+    : m_document(path.isEmpty() ? IniDocument() : IniFile(path).load()) {}
 
 QString LanguageFile::text(const TextKey& key) const {
     const auto value =
