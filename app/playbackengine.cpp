@@ -126,6 +126,8 @@ bool PlaybackEngine::PlayTrack(const QString& NazvaFayla) {
             m_timer9.start();
     }
     closeStream();
+    m_positionMaximum = 0;
+    m_netReady = false;
     if (m_state.Ochered.isEmpty() && m_state.LastTrack)
         m_state.LastTrack = false;
 

@@ -306,6 +306,43 @@ TEST_F(PlaybackEngineTest, ResumesTheSavedTrackUnlessGivenArguments) {
     engine.shutDown();
 }
 
+TEST_F(PlaybackEngineTest, OpenTrackAddsAndPlays) {
+    setList({"a"});
+    engine.OpenTrack(track("long"), true); // only added
+    EXPECT_EQ(tabs.list(0)->size(), 2);
+    EXPECT_FALSE(engine.isPlaying());
+    engine.OpenTrack(track("long"), false); // listed already: played, not added again
+    EXPECT_EQ(tabs.list(0)->size(), 2);
+    ASSERT_TRUE(engine.isPlaying());
+    EXPECT_EQ(state.CurrentTrack.PLString, tabs.list(0)->entry(1));
+    EXPECT_EQ(state.CurrentTrack.Time, "00:06");
+    EXPECT_EQ(state.PlsCur, 0);
+    engine.OpenTrack(track("long2"), false);
+    EXPECT_EQ(tabs.list(0)->size(), 3);
+    EXPECT_EQ(view.started, QStringList({"long.wav", "long2.wav"}));
+    engine.OpenTrack(s_dir->filePath("missing.wav"), false);
+    EXPECT_EQ(tabs.list(0)->size(), 3);
+
+    const QString playlist = s_dir->filePath("mix.qorp");
+    test::writeFile(playlist, "one\r\ntwo\r\n");
+    engine.OpenTrack(playlist, false); // by the playlist options: appended
+    EXPECT_EQ(tabs.list(0)->entries().mid(3), QStringList({"one", "two"}));
+    EXPECT_EQ(view.started.size(), 2);
+    engine.stop();
+}
+
+TEST_F(PlaybackEngineTest, ACommandDuringTheFadeOutWins) {
+    config().writeBool(u"Fading effect", u"General", true);
+    setList({"long", "long2"});
+    engine.playEntry(0, 0);
+    QTimer::singleShot(30, &engine, [&] { engine.playEntry(0, 1); });
+    engine.stop(); // fading out when the double-click comes
+    ASSERT_TRUE(engine.isPlaying());
+    EXPECT_EQ(state.CurrentTrack.FileName, track("long2"));
+    EXPECT_EQ(view.volumeAtIdle, -1); // the stop never reached the idle state
+    engine.shutDown();
+}
+
 TEST_F(PlaybackEngineTest, AFailedStreamLeavesTheIdleStateWithoutADialog) {
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
