@@ -378,6 +378,14 @@ void PlaybackEngine::setVolume(int volume) {
     }
 }
 
+void PlaybackEngine::volumeUp() {
+    setVolume(m_volume + config().readInteger(u"Volume", u"Step", 2));
+}
+
+void PlaybackEngine::volumeDown() {
+    setVolume(m_volume - config().readInteger(u"Volume", u"Step", 2));
+}
+
 void PlaybackEngine::setMute(bool pressed) {
     if (!m_stream)
         return;

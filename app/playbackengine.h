@@ -59,6 +59,9 @@ public Q_SLOTS:
     void beginSeek();
     void endSeek(int ms);
     void setVolume(int volume);
+    // The volume bar up or down by Volume/Step.
+    void volumeUp();
+    void volumeDown();
     void setMute(bool pressed);
     // False when another command took over during the fade.
     bool fadeOut();

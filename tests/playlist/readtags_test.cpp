@@ -185,7 +185,8 @@ TEST(GetTagString, CurrentOrEntryTexts) {
     EXPECT_EQ(GetTagString(track, entry, true, true, false), "Radio");
     track.Artist.clear();
     EXPECT_EQ(GetTagString(track, u"/m/b.ogg|||00:00|||", true, false, false), "b");
-    EXPECT_EQ(GetTagString(track, u"http://r/live|Station||00:00|||", true, true, false), "Station");
+    EXPECT_EQ(GetTagString(track, u"http://r/live|Station||00:00|||", true, true, false),
+              "Station");
 }
 
 } // namespace
