@@ -2,6 +2,7 @@
 
 #include "app/config.h"
 #include "app/playbackview.h"
+#include "app/proxysettings.h"
 #include "app/sound/soundlibrary.h"
 #include "app/sound/soundstream.h"
 #include "app/textcodec.h"
@@ -137,6 +138,9 @@ bool PlaybackEngine::PlayTrack(const QString& NazvaFayla) {
         m_view->setPositionEnabled(false);
         m_view->showStreamConnecting(true);
         m_view->setLevels(0, 0);
+        m_sound.setProxy(proxyFromSettings());
+        if (generation != m_generation)
+            return false; // the keyring's answer was awaited
         const IniFile settings = config();
         m_sound.setBufferProperties(settings.readInteger(u"NetStream", u"BufferSize", 64000),
                                     settings.readInteger(u"NetStream", u"PreBuffer", 95),
