@@ -3,6 +3,7 @@
 #include "testsupport.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTest>
 #include <functional>
@@ -26,9 +27,11 @@ bool accepts(quint16 port) {
 
 // Starts a server on a free port and waits until it takes connections there. Another test
 // may take the port between the probe and the start: then the server exits and the next
-// attempt takes another port.
+// attempt takes another port. isOurs tells our server from another test's that got the port
+// first, while ours is still on its way out.
 quint16 startOnFreePort(QProcess& process, const QString& program,
-                        const std::function<QStringList(quint16 port)>& prepare) {
+                        const std::function<QStringList(quint16 port)>& prepare,
+                        const std::function<bool(quint16 port)>& isOurs = accepts) {
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     for (int attempt = 0; attempt < 3; ++attempt) {
         const quint16 port = freePort();
@@ -36,8 +39,11 @@ quint16 startOnFreePort(QProcess& process, const QString& program,
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < 5000 && process.state() != QProcess::NotRunning) {
-            if (accepts(port) && process.state() == QProcess::Running)
-                return port;
+            if (accepts(port) && process.state() == QProcess::Running) {
+                if (isOurs(port))
+                    return port;
+                break;
+            }
             QTest::qWait(20);
         }
         process.kill();
@@ -57,9 +63,23 @@ QByteArray basicAuth(const QByteArray& user, const QByteArray& password) {
     return "Basic " + (user + ':' + password).toBase64();
 }
 
+// An HTTP/1.0 GET; the whole reply, empty when the server does not answer.
+QByteArray httpGet(quint16 port, const QByteArray& path, const QByteArray& authorization) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(2000))
+        return {};
+    socket.write("GET " + path + " HTTP/1.0\r\nAuthorization: " + authorization + "\r\n\r\n");
+    QByteArray reply;
+    while (socket.waitForReadyRead(2000))
+        reply += socket.readAll();
+    return reply;
+}
+
 } // namespace
 
-IcecastServer::IcecastServer() {
+IcecastServer::IcecastServer()
+    : m_adminPassword(QByteArray::number(QRandomGenerator::global()->generate64(), 16)) {
     QDir(m_dir.path()).mkpath(QStringLiteral("log"));
     QFile::setPermissions(m_dir.filePath(QStringLiteral("log")), QFileDevice::Permissions(0x7777));
     // As root, Icecast insists on dropping to another user.
@@ -67,25 +87,33 @@ IcecastServer::IcecastServer() {
                                                    "<user>nobody</user><group>nogroup</group>"
                                                    "</changeowner></security>"
                                                  : "";
-    m_port = startOnFreePort(m_process, QStringLiteral("icecast2"), [&](quint16 port) {
-        const QByteArray config =
-            "<icecast><limits><sources>8</sources><burst-size>16000</burst-size></limits>"
-            "<authentication><source-password>" +
-            QByteArray(kSourcePassword) +
-            "</source-password><admin-user>admin</admin-user><admin-password>admin-pw"
-            "</admin-password></authentication><hostname>127.0.0.1</hostname>"
-            "<listen-socket><port>" +
-            QByteArray::number(port) +
-            "</port><bind-address>127.0.0.1</bind-address></listen-socket><paths><basedir>" +
-            QFile::encodeName(m_dir.path()) + "</basedir><logdir>" +
-            QFile::encodeName(m_dir.filePath(QStringLiteral("log"))) +
-            "</logdir><webroot>/usr/share/icecast2/web</webroot><adminroot>"
-            "/usr/share/icecast2/admin</adminroot></paths><logging><accesslog>-</accesslog>"
-            "<errorlog>-</errorlog><loglevel>1</loglevel></logging>" +
-            security + "</icecast>";
-        writeFile(m_dir.filePath(QStringLiteral("icecast.xml")), config);
-        return QStringList{QStringLiteral("-c"), m_dir.filePath(QStringLiteral("icecast.xml"))};
-    });
+    m_port = startOnFreePort(
+        m_process, QStringLiteral("icecast2"),
+        [&](quint16 port) {
+            const QByteArray config =
+                "<icecast><limits><sources>8</sources><burst-size>16000</burst-size></limits>"
+                "<authentication><source-password>" +
+                QByteArray(kSourcePassword) +
+                "</source-password><admin-user>admin</admin-user><admin-password>" +
+                m_adminPassword +
+                "</admin-password></authentication><hostname>127.0.0.1</hostname>"
+                "<listen-socket><port>" +
+                QByteArray::number(port) +
+                "</port><bind-address>127.0.0.1</bind-address></listen-socket><paths><basedir>" +
+                QFile::encodeName(m_dir.path()) + "</basedir><logdir>" +
+                QFile::encodeName(m_dir.filePath(QStringLiteral("log"))) +
+                "</logdir><webroot>/usr/share/icecast2/web</webroot><adminroot>"
+                "/usr/share/icecast2/admin</adminroot></paths><logging><accesslog>-</accesslog>"
+                "<errorlog>-</errorlog><loglevel>1</loglevel></logging>" +
+                security + "</icecast>";
+            writeFile(m_dir.filePath(QStringLiteral("icecast.xml")), config);
+            return QStringList{QStringLiteral("-c"), m_dir.filePath(QStringLiteral("icecast.xml"))};
+        },
+        [this](quint16 port) {
+            // Only our server knows its admin password.
+            return httpGet(port, "/admin/stats", basicAuth("admin", m_adminPassword))
+                .startsWith("HTTP/1.0 200");
+        });
 }
 
 IcecastServer::~IcecastServer() {
@@ -97,19 +125,11 @@ QString IcecastServer::url(const QString& mount) const {
 }
 
 bool IcecastServer::setTitle(const QString& mount, const QString& title) {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, m_port);
-    if (!socket.waitForConnected(2000))
-        return false;
     const QByteArray query =
         "/admin/metadata?mode=updinfo&mount=" + QUrl::toPercentEncoding(mount) +
         "&song=" + QUrl::toPercentEncoding(title);
-    socket.write("GET " + query + " HTTP/1.0\r\nAuthorization: " + basicAuth("admin", "admin-pw") +
-                 "\r\n\r\n");
-    QByteArray reply;
-    while (socket.waitForReadyRead(2000))
-        reply += socket.readAll();
-    return reply.contains("Metadata update successful");
+    return httpGet(m_port, query, basicAuth("admin", m_adminPassword))
+        .contains("Metadata update successful");
 }
 
 IcecastSource::IcecastSource(const IcecastServer& server, const QString& mount,

@@ -25,6 +25,7 @@ public:
     static constexpr const char* kSourcePassword = "source-pw";
 
 private:
+    QByteArray m_adminPassword; // this server's own, to tell it from another test's
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;
