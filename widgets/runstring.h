@@ -1,0 +1,53 @@
+#pragma once
+
+#include "widgets/runstringmotion.h"
+
+#include <QColor>
+#include <QTimer>
+#include <QWidget>
+#include <random>
+
+namespace qor {
+
+// A one-line label whose caption slides in and scrolls when it is too wide; the mouse drags it.
+// Its timer runs only while something moves.
+class TQORRunString : public QWidget {
+    Q_OBJECT
+public:
+    explicit TQORRunString(QWidget* parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString& text);
+
+    TQORRunStringStyle Style() const { return m_motion.RSStyle; }
+    // Takes effect with the next caption. (QWidget's setStyle for a QStyle stays as it is.)
+    using QWidget::setStyle;
+    void setStyle(TQORRunStringStyle style) { m_motion.RSStyle = style; }
+    int Speed() const { return MTTimer.interval(); }
+    void setSpeed(int ms) { MTTimer.setInterval(ms); }
+    // The skin's font colour; without a skin the palette's text colour.
+    void setFontColor(const QColor& color);
+
+    bool isAnimating() const { return MTTimer.isActive(); }
+    RunStringMotion::Point captionPosition() const { return m_motion.position(); }
+
+public Q_SLOTS:
+    void tick();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    int captionWidth() const;
+
+    QString m_text;
+    QColor m_fontColor;
+    RunStringMotion m_motion;
+    std::mt19937 m_random{std::random_device{}()};
+    QTimer MTTimer;
+};
+
+} // namespace qor
