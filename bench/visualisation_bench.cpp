@@ -1,0 +1,52 @@
+// One frame of the main window's visualisation, per style, on its 90 x 40 panel: the budget
+// is well under 1 ms (a frame is drawn every 50 ms on the UI thread).
+
+#include "widgets/minispectrum.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <cmath>
+
+using namespace qor;
+
+namespace {
+
+// A moving spectrum and swinging levels, so every style draws bars, peaks and needles.
+struct MovingSource final : SpectrumSource {
+    int frame = 0;
+    SoundAnalyser::Spectrum spectrum() override {
+        SoundAnalyser::Spectrum values{};
+        ++frame;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            values[i] = float(0.06 * (1 + std::sin(0.05 * double(i) + 0.3 * frame)));
+        return values;
+    }
+    SoundAnalyser::Levels levels() override {
+        const float level = float(0.5 + 0.5 * std::sin(0.2 * ++frame));
+        return {level, 1 - level};
+    }
+    void setSpectrumActive(bool) override {}
+};
+
+void Draw(benchmark::State& state) {
+    MovingSource source;
+    TMiniSpectrum spectrum;
+    spectrum.setSource(&source);
+    spectrum.setVisualisationEnabled(true);
+    spectrum.setStyle(TSpectrumStyle(state.range(0)));
+    for (auto _ : state) {
+        spectrum.Draw();
+        benchmark::DoNotOptimize(spectrum.frame().constBits());
+    }
+}
+BENCHMARK(Draw)->DenseRange(ssSmooth, ssDoubleVU)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "app/sound/soundanalyser.h"
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+#include <array>
+
+namespace qor {
+
+enum TSpectrumStyle { ssSmooth, ssWave, ssBlock, ssVU, ssDoubleVU };
+
+// What the visualisation shows: the playing channel's spectrum and levels.
+class SpectrumSource {
+public:
+    virtual ~SpectrumSource() = default;
+    virtual SoundAnalyser::Spectrum spectrum() = 0;
+    virtual SoundAnalyser::Levels levels() = 0;
+    // The analyser runs only while the visualisation is on.
+    virtual void setSpectrumActive(bool active) = 0;
+};
+
+// Where the needle meters stand in a control of a size: for the main window's 90 x 40 the
+// single pivot is (45, 35) with a needle of 29, the double pivots (22, 29) and (67, 29) of 18.
+struct MeterGeometry {
+    QRect picture; // the single meter's pictures
+    QPoint pivot;  // the single needle
+    int length = 0;
+    QRect left, right; // the double meter's halves
+    QPoint leftPivot, rightPivot;
+    int doubleLength = 0;
+};
+MeterGeometry meterGeometry(int width, int height, int margin);
+
+// The little spectrum and VU display of the main window: three spectrum styles and two
+// needle meters, drawn a frame at a time into an off-screen image whose black is
+// transparent. Nothing is allocated per frame.
+class TMiniSpectrum : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMiniSpectrum(QWidget* parent = nullptr);
+
+    void setSource(SpectrumSource* source) { m_source = source; }
+
+    TSpectrumStyle Style() const { return FStyle; }
+    // A new style clears the band values (peaks and needles stay).
+    using QWidget::setStyle;
+    void setStyle(TSpectrumStyle style);
+    float Scale() const { return FScale; }
+    void setScale(float scale) { FScale = scale; }
+    // Also switches the source's analyser on or off.
+    void setVisualisationEnabled(bool enabled);
+    bool visualisationEnabled() const { return m_enabled; }
+    void SetGradientColor(const QColor& color);
+
+    // Renders one frame into the off-screen image and schedules its painting.
+    void Draw();
+    const QImage& frame() const { return FBuffer; }
+    float peak(int group) const { return m_peaks[std::size_t(group)]; }
+    float needle(int index) const { return index == 0 ? max1 : max2; }
+
+    float AnalogSpeed = 0.04f;
+    float AnalogMax = 1.0f;
+    int Margin = 1;
+    int PenWidth = 1;
+    QColor PenColor = QColor(87, 92, 105);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void drawSmooth();
+    void drawWave();
+    void drawBlock();
+    void drawMeters();
+    void copyGradient(int x, int fromRow, int gradientColumn);
+    void drawNeedle(QPoint pivot, int length, float position, float base, float range);
+    void plot(int x, int y, float coverage);
+    void blit(const QImage& picture, QRect target);
+    void resizeBuffer();
+    void prepareMeterPictures();
+
+    SpectrumSource* m_source = nullptr;
+    bool m_enabled = false;
+    QImage FGradient;
+    QImage FBuffer;
+    float FScale = 8.0f;
+    TSpectrumStyle FStyle = ssBlock;
+    std::array<float, 128> FValues{};
+    std::array<float, 32> m_peaks{};
+    float max1 = 0;
+    float max2 = 0;
+    // The meter pictures, and copies scaled to where they are drawn (made on resize).
+    QImage b1, b1_small, b2;
+    QImage m_b1Scaled, m_b1SmallScaled, m_b2Scaled, m_b2SmallScaled;
+    MeterGeometry m_geometry;
+};
+
+} // namespace qor
