@@ -111,6 +111,17 @@ std::optional<SkinPackage> SkinPackage::fromBytes(const QByteArray& archive, Err
     return package;
 }
 
+std::optional<SkinPackage> SkinPackage::fromFiles(const Files& files) {
+    SkinPackage package;
+    for (const auto& [name, bytes] : files) {
+        package.m_names.append(name);
+        package.m_files.insert(name.toLower(), bytes);
+    }
+    if (!package.m_files.contains(QStringLiteral("skin.ini")))
+        return std::nullopt;
+    return package;
+}
+
 std::optional<QByteArray> SkinPackage::file(const QString& name) const {
     const auto found = m_files.constFind(name.toLower());
     if (found == m_files.constEnd())

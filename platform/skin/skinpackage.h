@@ -22,6 +22,9 @@ public:
 
     static std::optional<SkinPackage> open(const QString& path, Error* error = nullptr);
     static std::optional<SkinPackage> fromBytes(const QByteArray& archive, Error* error = nullptr);
+    // Files already at hand (the built-in skin's resources); they must include skin.ini.
+    using Files = QList<std::pair<QString, QByteArray>>;
+    static std::optional<SkinPackage> fromFiles(const Files& files);
 
     // Names as stored ("/" between folders).
     QStringList fileNames() const { return m_names; }

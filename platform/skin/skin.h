@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/skin/skindefinition.h"
+#include "platform/skin/skinpackage.h"
+
+#include <QHash>
+#include <QImage>
+#include <QRegion>
+#include <QSize>
+#include <optional>
+
+namespace qor::skin {
+
+enum class FrameState { Normal, Hot, Pressed, Disabled };
+
+// One skin ready to paint: its definition and its pictures, decoded when first painted and
+// kept per scale factor and tint, so a paint only cuts and stretches.
+class Skin {
+public:
+    static constexpr const char* kBuiltInName = "DorvanStyle";
+
+    // Nothing when skin.ini is missing or broken, or a section names a picture the package
+    // does not hold or that does not decode.
+    static std::optional<Skin> fromPackage(const SkinPackage& package);
+    static const Skin& builtIn();
+
+    const SkinDefinition& definition() const { return m_definition; }
+    bool hasSection(const QString& name) const;
+    QColor color(const QString& section) const;
+    QColor hotColor(const QString& section) const;
+    QColor fontColor() const { return m_definition.fontColor; }
+
+    // The section painted into an image of size (in device-independent pixels) at a scale
+    // factor, in one of its state frames, tinted; null for a section without a picture.
+    QImage paint(const QString& section, QSize size, FrameState state = FrameState::Normal,
+                 qreal scale = 1.0, int hue = 0, int saturation = 100) const;
+    // Where that painting is transparent, for window masks (in device-independent pixels).
+    QRegion transparentArea(const QString& section, QSize size) const;
+    // The package's skin_teaser picture; null when it has none.
+    QImage teaser() const;
+
+private:
+    // A section's whole picture (every state frame) at a scale and tint.
+    QImage picture(const SkinSection& section, qreal scale, int hue, int saturation) const;
+
+    SkinDefinition m_definition;
+    SkinPackage m_package;
+    mutable QHash<QString, QImage> m_pictures;
+};
+
+} // namespace qor::skin

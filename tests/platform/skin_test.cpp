@@ -1,0 +1,62 @@
+#include "platform/skin/skin.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+using namespace qor::skin;
+
+namespace {
+
+TEST(Skin, BuiltInPaintsItsSections) {
+    const Skin& skin = Skin::builtIn();
+    EXPECT_EQ(skin.definition().author, "QOR Player");
+    EXPECT_EQ(skin.hotColor("BUTTON_HUGE"), QColor(19, 151, 244));
+    EXPECT_TRUE(skin.fontColor().isValid());
+    for (const char* section : {"MAIN", "PROGRESS_THUMB", "PROGRESS_THUMB_DOWN",
+                                "PROGRESS_COMPLETED", "PROGRESS_SLIDER", "SKIN_PREVIEW"})
+        EXPECT_TRUE(skin.hasSection(section)) << section;
+
+    const QImage bar = skin.paint("PROGRESS_SLIDER", QSize(230, 6));
+    EXPECT_EQ(bar.size(), QSize(230, 6));
+    const QImage sharp = skin.paint("PROGRESS_SLIDER", QSize(230, 6), FrameState::Normal, 2.0);
+    EXPECT_EQ(sharp.size(), QSize(460, 12));
+    EXPECT_EQ(sharp.devicePixelRatio(), 2.0);
+    EXPECT_TRUE(skin.paint("BUTTON_HUGE", QSize(10, 10)).isNull()); // colours only
+
+    // Rounded corners: the main window's mask leaves them out.
+    const QRegion holes = skin.transparentArea("MAIN", QSize(275, 116));
+    EXPECT_TRUE(holes.contains(QPoint(0, 0)));
+    EXPECT_TRUE(holes.contains(QPoint(274, 115)));
+    EXPECT_FALSE(holes.contains(QPoint(137, 58)));
+}
+
+TEST(Skin, HueTurnsTheAccent) {
+    const Skin& skin = Skin::builtIn();
+    const QColor plain = skin.paint("PROGRESS_COMPLETED", QSize(40, 6)).pixelColor(20, 5);
+    const QColor turned =
+        skin.paint("PROGRESS_COMPLETED", QSize(40, 6), FrameState::Normal, 1.0, 180)
+            .pixelColor(20, 5);
+    EXPECT_NEAR(plain.hsvHue(), QColor(19, 151, 244).hsvHue(), 6);
+    EXPECT_NEAR((turned.hsvHue() - plain.hsvHue() + 360) % 360, 180, 2);
+}
+
+TEST(Skin, PackagesMustHoldTheirPictures) {
+    const QByteArray ini = "[GLOBALINFO]\r\nAUTHOR=Me\r\n[MAIN]\r\nImage=main.png\r\n";
+    EXPECT_FALSE(Skin::fromPackage(*SkinPackage::fromFiles({{"skin.ini", ini}})));
+    EXPECT_FALSE(
+        Skin::fromPackage(*SkinPackage::fromFiles({{"skin.ini", ini}, {"main.png", "not png"}})));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(QColor(255, 0, 255));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const auto skin = Skin::fromPackage(
+        *SkinPackage::fromFiles({{"skin.ini", ini}, {"main.png", png}, {"skin_teaser.png", png}}));
+    ASSERT_TRUE(skin);
+    EXPECT_EQ(skin->paint("MAIN", QSize(8, 8)).pixelColor(3, 3).alpha(), 0); // magenta holes
+    EXPECT_FALSE(skin->teaser().isNull());
+    EXPECT_TRUE(Skin::builtIn().teaser().isNull());
+}
+
+} // namespace
