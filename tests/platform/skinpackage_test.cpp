@@ -1,36 +1,13 @@
 #include "platform/skin/skinpackage.h"
 #include "testsupport.h"
+#include "zipfixture.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <zip.h>
 
-using namespace qor;
 using namespace qor::skin;
+using qor::test::makeZip;
 
 namespace {
-
-using Files = QList<std::pair<QString, QByteArray>>;
-
-// A zip archive with these files, written by libzip as a skin maker's tool would.
-QByteArray makeZip(const Files& files) {
-    QTemporaryDir dir;
-    const QByteArray path = QFile::encodeName(dir.filePath("skin.asz"));
-    int error = 0;
-    zip_t* archive = zip_open(path.constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    EXPECT_NE(archive, nullptr);
-    for (const auto& [name, bytes] : files) {
-        zip_source_t* source =
-            zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-        if (name.endsWith(u'/'))
-            zip_dir_add(archive, name.toUtf8().constData(), ZIP_FL_ENC_UTF_8);
-        else
-            EXPECT_GE(zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8), 0)
-                << name.toStdString();
-    }
-    EXPECT_EQ(zip_close(archive), 0);
-    return test::readFile(dir.filePath("skin.asz"));
-}
 
 SkinPackage::Error errorOf(const QByteArray& bytes) {
     SkinPackage::Error error = SkinPackage::Error::None;
