@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
 #include <algorithm>
 
 namespace qor::skin {
@@ -83,6 +84,25 @@ void SkinManager::setSaturation(int saturation) {
 
 QImage SkinManager::paint(const QString& section, QSize size, FrameState state, qreal scale) const {
     return skin().paint(section, size, state, scale, m_hue, m_saturation);
+}
+
+TrackBarPictures SkinManager::trackBarPictures(const QColor& background, qreal scale) const {
+    const auto over = [&](const char* section, QSize size) {
+        QImage image((QSizeF(size) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(background);
+        QPainter painter(&image);
+        painter.drawImage(QPoint(0, 0),
+                          paint(QString::fromLatin1(section), size, FrameState::Normal, scale));
+        return image;
+    };
+    const QString huge = QStringLiteral("BUTTON_HUGE");
+    return {over("PROGRESS_THUMB", {12, 8}),
+            over("PROGRESS_THUMB_DOWN", {12, 8}),
+            over("PROGRESS_COMPLETED", {217, 6}),
+            over("PROGRESS_SLIDER", {230, 6}),
+            skin().color(huge),
+            skin().hotColor(huge)};
 }
 
 SkinDefinition SkinManager::information(const QString& name) const {

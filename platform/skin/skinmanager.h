@@ -8,6 +8,18 @@
 
 namespace qor::skin {
 
+// What the main window's position and volume bars are drawn with, and the two highlight
+// colours of the lists (BUTTON_HUGE's Color and HotColor; HotColor also tints the
+// visualisation).
+struct TrackBarPictures {
+    QImage thumb;     // 12 x 8
+    QImage thumbDown; // 12 x 8
+    QImage completed; // 217 x 6
+    QImage slider;    // 230 x 6, also the disabled track
+    QColor highlight;
+    QColor highlightText;
+};
+
 // The current skin and its tint for the whole program. Changing either raises skinChanged,
 // after which windows repaint from skin().
 class SkinManager : public QObject {
@@ -34,6 +46,9 @@ public:
     // A section of the current skin, painted with the current tint.
     QImage paint(const QString& section, QSize size, FrameState state = FrameState::Normal,
                  qreal scale = 1.0) const;
+
+    // The track bars' pictures painted over the background of the panel that holds them.
+    TrackBarPictures trackBarPictures(const QColor& background, qreal scale = 1.0) const;
 
     // Author, version and description of any skin in the list, and its teaser picture (the
     // built-in skin's is its painted preview; a package without one has none).

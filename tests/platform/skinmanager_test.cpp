@@ -70,6 +70,17 @@ TEST_F(SkinManagerTest, TintRepaintsAndIsKeptAcrossSkins) {
     EXPECT_EQ(manager.hue(), 180);
 }
 
+TEST_F(SkinManagerTest, TrackBarPicturesAndHighlights) {
+    const TrackBarPictures bars = manager.trackBarPictures(QColor(10, 20, 30), 2.0);
+    EXPECT_EQ(bars.thumb.size(), QSize(24, 16));
+    EXPECT_EQ(bars.completed.size(), QSize(434, 12));
+    EXPECT_EQ(bars.slider.size(), QSize(460, 12));
+    EXPECT_EQ(bars.slider.pixelColor(0, 0), QColor(10, 20, 30)); // rounded corner: the panel
+    EXPECT_NE(bars.thumb.pixelColor(12, 8), bars.thumbDown.pixelColor(12, 8));
+    EXPECT_EQ(bars.highlightText, QColor(19, 151, 244));
+    EXPECT_TRUE(bars.highlight.isValid());
+}
+
 TEST_F(SkinManagerTest, StartUpChoice) {
     IniFile settings = config();
     settings.writeString(u"Skin", u"Name", u"Light");
