@@ -73,12 +73,12 @@ void PlaybackEngine::handleEnd() {
         break;
     case playorder::Action::StopAndClearTrayTime:
         stopAtEnd();
-        m_trayTime.clear();
+        m_view->clearTrayTime();
         break;
     case playorder::Action::StopAfterQueue:
         stopAtEnd();
         m_state.an_next_prev_prop = false;
-        m_trayTime.clear();
+        m_view->clearTrayTime();
         break;
     case playorder::Action::PlayLine:
         startEntry(list, decision.line);

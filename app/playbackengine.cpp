@@ -47,6 +47,7 @@ public:
     void redrawLists() override {}
     void selectEntry(TrackList*, qsizetype) override {}
     void showError(const QString&, const QString&) override {}
+    void clearTrayTime() override {}
     bool askContinuePlaying(const QString&) override { return true; }
 };
 
@@ -232,7 +233,6 @@ void PlaybackEngine::default_state(const QString& QORRunStrMes, bool VisualError
     m_view->setTrayHint(title);
     m_state.returnToIdle();
     m_timer3.stop();
-    m_position = 0;
     m_view->setPosition(0);
     m_view->setPositionEnabled(false);
     m_view->setTaskbarState(VisualError ? PlaybackView::Taskbar::Error
@@ -470,8 +470,7 @@ void PlaybackEngine::fadeInStep() {
 void PlaybackEngine::updatePosition() {
     if (!m_stream)
         return;
-    m_position = m_stream->timeMs();
-    m_view->setPosition(m_position);
+    m_view->setPosition(m_stream->timeMs());
     const SoundAnalyser::Levels levels = m_stream->currentLevels();
     m_view->setLevels(levels.left, levels.right);
 }

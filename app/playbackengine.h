@@ -125,9 +125,7 @@ private:
     quint64 m_generation = 0;
     int m_volume = 255;
     int m_positionMaximum = 0;
-    int m_position = 0;
     bool m_netReady = false;
-    QString m_trayTime;
     std::mt19937 m_random{std::random_device{}()};
 
     QTimer m_timer2; // puts the title back after a temporary message

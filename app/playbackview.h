@@ -41,6 +41,8 @@ public:
     // Makes row current and selected, and scrolls it into view.
     virtual void selectEntry(TrackList* list, qsizetype row) = 0;
 
+    // The tray panel's time text goes blank when playback stops at the end of the list.
+    virtual void clearTrayTime() = 0;
     virtual void showError(const QString& caption, const QString& text) = 0;
     // The continue-playing question; true for Yes.
     virtual bool askContinuePlaying(const QString& text) = 0;

@@ -63,6 +63,7 @@ struct RecordingView final : PlaybackView {
     void setMuteButton(bool) override {}
     void redrawLists() override {}
     void selectEntry(TrackList*, qsizetype) override {}
+    void clearTrayTime() override {}
     void showError(const QString& caption, const QString& text) override {
         errors << caption + ": " + text;
     }
