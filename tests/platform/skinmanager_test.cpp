@@ -96,3 +96,19 @@ TEST_F(SkinManagerTest, StartUpChoice) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ShippedSkins, LightHasEverySectionOfTheBuiltInSkin) {
+    test::TempHome home;
+    SkinManager manager;
+    manager.restoreFromSettings();
+    ASSERT_TRUE(manager.names().contains("Light"));
+    ASSERT_TRUE(manager.setCurrentName("Light"));
+    const auto& builtIn = Skin::builtIn().definition().sections;
+    for (auto it = builtIn.cbegin(); it != builtIn.cend(); ++it)
+        EXPECT_TRUE(manager.skin().hasSection(it.key())) << it.key().toStdString();
+    EXPECT_EQ(manager.skin().definition().sections.size(), builtIn.size());
+}
+
+} // namespace
