@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/skin/skinmanager.h"
+
+#include <QAbstractSlider>
+
+namespace qor {
+
+// The main window's position and volume bars, drawn from the skin's track-bar pictures: the
+// track across the whole width, the covered part up to the thumb, the thumb (pressed while
+// held). A click puts the thumb where the mouse is; dragging follows it.
+class SkinTrackBar : public QAbstractSlider {
+    Q_OBJECT
+public:
+    explicit SkinTrackBar(QWidget* parent = nullptr);
+
+    void setPictures(const skin::TrackBarPictures& pictures);
+    // Where the thumb's left edge is for the current value.
+    int thumbLeft() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    int valueAt(int x) const;
+    int thumbWidth() const;
+
+    skin::TrackBarPictures m_pictures;
+};
+
+} // namespace qor
