@@ -30,6 +30,28 @@ TEST(Skin, BuiltInPaintsItsSections) {
     EXPECT_FALSE(holes.contains(QPoint(137, 58)));
 }
 
+// What the main window and the tray panel ask the skin for.
+TEST(Skin, BuiltInHasTheWindowsSections) {
+    QStringList wanted = {"MAIN",         "PREV_BTN",    "PLAY_BTN",    "PAUSE_BTN",
+                          "STOP_BTN",     "NEXT_BTN",    "OPEN_BTN",    "PLAYLIST_BTN",
+                          "OPTIONS_BTN",  "STAY_ON_TOP", "HTRAY_BTN",   "MIN_BTN",
+                          "CLOSE_BTN",    "MUTE_BTN",    ":",           "PLAY_ICON",
+                          "PAUSE_ICON",   "S%",          "S:",          "CHECKBOX",
+                          "MP3",          "WAV",         "WMA",         "OGG",
+                          "MID",          "TRAY",        "TRAY_BACK",   "TRAY_FIXPANEL",
+                          "TRAY_NEXT",    "TRAY_OPEN",   "TRAY_PAUSE",  "TRAY_PLAY",
+                          "TRAY_RESTORE", "TRAY_STOP",   "BUTTON_HUGE", "SKIN_PREVIEW"};
+    for (char d = '0'; d <= '9'; ++d)
+        wanted << QString(QChar(d)) << QStringLiteral("S") + QChar(d)
+               << QStringLiteral("BS") + QChar(d);
+    for (const QString& section : wanted)
+        EXPECT_TRUE(Skin::builtIn().hasSection(section)) << section.toStdString();
+    // Buttons have their four states side by side.
+    EXPECT_EQ(Skin::builtIn().definition().sections.value("PLAY_BTN").states, 4);
+    EXPECT_EQ(Skin::builtIn().paint("PLAY_BTN", QSize(23, 23), FrameState::Hot).size(),
+              QSize(23, 23));
+}
+
 TEST(Skin, HueTurnsTheAccent) {
     const Skin& skin = Skin::builtIn();
     const QColor plain = skin.paint("PROGRESS_COMPLETED", QSize(40, 6)).pixelColor(20, 5);
