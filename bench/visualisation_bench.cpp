@@ -1,6 +1,8 @@
-// One frame of the main window's visualisation, per style, on its 90 x 40 panel: the budget
-// is well under 1 ms (a frame is drawn every 50 ms on the UI thread).
+// One frame of the main window's visualisation, per style, on its 90 x 40 panel, and one
+// skinned button painted at 2x: the budget is well under 1 ms each (a frame is drawn every
+// 50 ms on the UI thread).
 
+#include "platform/skin/skin.h"
 #include "widgets/minispectrum.h"
 
 #include <QApplication>
@@ -40,6 +42,15 @@ void Draw(benchmark::State& state) {
     }
 }
 BENCHMARK(Draw)->DenseRange(ssSmooth, ssDoubleVU)->Unit(benchmark::kMicrosecond);
+
+// The pictures are decoded and tinted once; a paint cuts the state frame and stretches it.
+void PaintButtonAt2x(benchmark::State& state) {
+    const skin::Skin& skin = skin::Skin::builtIn();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(skin.paint(QStringLiteral("PLAY_BTN"), QSize(23, 23),
+                                            skin::FrameState::Hot, 2.0, 30, 80));
+}
+BENCHMARK(PaintButtonAt2x)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
