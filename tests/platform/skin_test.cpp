@@ -30,7 +30,7 @@ TEST(Skin, BuiltInPaintsItsSections) {
     EXPECT_FALSE(holes.contains(QPoint(137, 58)));
 }
 
-// What the main window and the tray panel ask the skin for.
+// What the windows ask the skin for: the main window, the tray panel, forms and dialogs.
 TEST(Skin, BuiltInHasTheWindowsSections) {
     QStringList wanted = {"MAIN",         "PREV_BTN",    "PLAY_BTN",    "PAUSE_BTN",
                           "STOP_BTN",     "NEXT_BTN",    "OPEN_BTN",    "PLAYLIST_BTN",
@@ -41,6 +41,11 @@ TEST(Skin, BuiltInHasTheWindowsSections) {
                           "MID",          "TRAY",        "TRAY_BACK",   "TRAY_FIXPANEL",
                           "TRAY_NEXT",    "TRAY_OPEN",   "TRAY_PAUSE",  "TRAY_PLAY",
                           "TRAY_RESTORE", "TRAY_STOP",   "BUTTON_HUGE", "SKIN_PREVIEW"};
+    wanted << QStringList{"FORM",       "BAR",         "BARTITLE",    "WEBBUTTON",  "EDIT",
+                          "GROUPBOX",   "RADIOBUTTON", "COMBOBOX",    "TRACKBAR",   "GAUGE",
+                          "BUTTON",     "BUTTON_BIG",  "PANEL",       "HINT",       "ICOLINE",
+                          "OPTN_TITLE", "PLS_TITLE",   "ABOUT_TITLE", "TAGS_TITLE", "TAGS_V_TITLE",
+                          "QUEUE_TITL"};
     for (char d = '0'; d <= '9'; ++d)
         wanted << QString(QChar(d)) << QStringLiteral("S") + QChar(d)
                << QStringLiteral("BS") + QChar(d);

@@ -18,13 +18,15 @@ THEMES = {
         face="#2b3038", face_hot="#363c46", face_down="#1d2026", face_off="#25292f",
         edge="#4a525e", glyph="#d8dde6", glyph_hot="#ffffff", glyph_down="#1397f4",
         glyph_off="#5c6470", lit="#1397f4", unlit="#1b2a38", small="#9fb4c8",
-        badge="#1397f4", tray="#262a31",
+        badge="#1397f4", tray="#262a31", form="#23272e", field="#171a1f", title="#2f353e",
+        title_text="#1397f4", hint="#343a44",
     ),
     "Light": dict(
         face="#eef1f5", face_hot="#ffffff", face_down="#d5dce5", face_off="#e6e9ee",
         edge="#b3bdc9", glyph="#3a424d", glyph_hot="#0f7fd6", glyph_down="#0a5ea0",
         glyph_off="#a9b2bd", lit="#0f7fd6", unlit="#d9e2ec", small="#4e5a68",
-        badge="#0f7fd6", tray="#f4f6f9",
+        badge="#0f7fd6", tray="#f4f6f9", form="#f1f3f6", field="#ffffff", title="#e3e8ee",
+        title_text="#0f7fd6", hint="#fffbe6",
     ),
 }
 
@@ -171,6 +173,43 @@ def write_theme(name, t):
     part("CHECKBOX", "blank.svg", svg(5, 5, ""))
     part("TRAY", "tray.svg", svg(32, 32, f'<rect x="0.5" y="0.5" width="31" height="31" rx="8" '
                                          f'fill="{t["tray"]}" stroke="{t["edge"]}"/>'), 1, (10, 10, 10, 10))
+
+    # Window and dialog parts: framed faces that stretch nine-slice.
+    def frame(fill, stroke, radius, states=1, accent=None):
+        body = []
+        shades = [fill, t["face_hot"], t["face_down"], t["face_off"]][:states]
+        for i, shade in enumerate(shades):
+            body.append(f'<g transform="translate({i * 24} 0)"><rect x="0.5" y="0.5" width="23" '
+                        f'height="23" rx="{radius}" fill="{shade}" stroke="{stroke}"/>'
+                        + (f'<rect x="3" y="21" width="18" height="1.5" fill="{accent}"/>' if accent else "")
+                        + "</g>")
+        return svg(24 * len(shades), 24, "".join(body).replace('shape-rendering="crispEdges"', ""))
+
+    for section, (fill, stroke, radius, states, accent) in {
+        "FORM": (t["form"], t["edge"], 6, 1, None),
+        "PANEL": (t["face"], t["edge"], 4, 1, None),
+        "GROUPBOX": (t["form"], t["edge"], 4, 1, None),
+        "EDIT": (t["field"], t["edge"], 3, 4, None),
+        "COMBOBOX": (t["field"], t["edge"], 3, 4, None),
+        "BUTTON": (t["face"], t["edge"], 4, 4, None),
+        "BUTTON_BIG": (t["face"], t["edge"], 5, 4, None),
+        "WEBBUTTON": (t["face"], t["edge"], 4, 4, None),
+        "BAR": (t["title"], t["edge"], 0, 1, None),
+        "BARTITLE": (t["title"], t["edge"], 0, 1, t["title_text"]),
+        "TRACKBAR": (t["field"], t["edge"], 3, 1, None),
+        "GAUGE": (t["field"], t["edge"], 3, 1, None),
+        "HINT": (t["hint"], t["edge"], 3, 1, None),
+        "ICOLINE": (t["form"], t["edge"], 0, 1, None),
+        "RADIOBUTTON": (t["field"], t["edge"], 11, 4, None),
+        "OPTN_TITLE": (t["title"], t["edge"], 6, 1, t["title_text"]),
+        "PLS_TITLE": (t["title"], t["edge"], 6, 1, t["title_text"]),
+        "ABOUT_TITLE": (t["title"], t["edge"], 6, 1, t["title_text"]),
+        "TAGS_TITLE": (t["title"], t["edge"], 6, 1, t["title_text"]),
+        "TAGS_V_TITLE": (t["title"], t["edge"], 6, 1, t["title_text"]),
+        "QUEUE_TITL": (t["title"], t["edge"], 6, 1, t["title_text"]),
+    }.items():
+        part(section, section.lower() + ".svg", frame(fill, stroke, radius, states, accent), states,
+             (8, 8, 8, 8))
 
     ini_path = os.path.join(folder, "skin.ini")
     with open(ini_path) as f:
