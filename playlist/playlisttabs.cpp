@@ -146,12 +146,18 @@ QString PlaylistTabs::uniqueCaption(const QString& wanted) const {
 }
 
 int PlaylistTabs::createTab(const QString& caption, const QString& file) {
+    const std::optional<PlaylistContent> content =
+        file.isEmpty() ? std::nullopt : readPlaylist(file);
+    return createTab(caption, content ? &*content : nullptr);
+}
+
+int PlaylistTabs::createTab(const QString& caption, const PlaylistContent* content) {
     // hhmmss and the tenths of a second.
     const QString timed = QStringLiteral("Playlist ") +
                           QTime::currentTime().toString(QStringLiteral("hhmmsszzz")).left(7);
     const int index = appendTab(uniqueCaption(caption.isEmpty() ? timed : caption));
-    if (!file.isEmpty())
-        load(m_tabs[index].list, file, true);
+    if (content)
+        fill(m_tabs[index].list, *content, true);
     saveTab(index);
     setActiveIndex(index);
     writeCaptions();
@@ -215,43 +221,50 @@ bool PlaylistTabs::saveAs(const QString& path) const {
     return playlistfile::save(path, entries);
 }
 
-bool PlaylistTabs::load(TrackList* list, const QString& path, bool replace) {
-    if (isExternalPlaylist(path)) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray bytes = file.readAll();
+std::optional<PlaylistTabs::PlaylistContent> PlaylistTabs::readPlaylist(const QString& path) {
+    if (QFileInfo(path).isDir())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    PlaylistContent content;
+    content.external = isExternalPlaylist(path);
+    if (content.external) {
         const QString folder = QFileInfo(path).absolutePath();
         const bool pls = entry::extensionOf(path).toLower() == u".pls";
-        const auto items = pls ? externalplaylist::decodePls(bytes, folder)
-                               : externalplaylist::decodeM3u(bytes, folder);
+        content.lines = linesOf(pls ? externalplaylist::decodePls(bytes, folder)
+                                    : externalplaylist::decodeM3u(bytes, folder));
+    } else {
+        content.entries = playlistfile::decode(bytes);
+    }
+    return content;
+}
+
+void PlaylistTabs::fill(TrackList* list, const PlaylistContent& content, bool replace) {
+    if (content.external) {
         if (replace)
             list->clear();
-        m_adder.addLines(list, linesOf(items));
-        return true;
+        m_adder.addLines(list, content.lines);
+    } else if (replace) {
+        list->setEntries(content.entries);
+    } else {
+        list->append(content.entries);
     }
-    std::optional<QList<QString>> entries = playlistfile::load(path);
-    if (!entries)
-        return false;
-    if (replace)
-        list->setEntries(std::move(*entries));
-    else
-        list->append(*entries);
-    return true;
 }
 
 bool PlaylistTabs::openPlaylistFile(const QString& path) {
-    if (QFileInfo(path).isDir() || !QFile(path).open(QIODevice::ReadOnly))
+    const std::optional<PlaylistContent> content = readPlaylist(path);
+    if (!content)
         return false;
     const IniFile settings = config();
-    bool ok = true;
     if (settings.readBool(u"Playlist", u"DelCurr", false))
-        ok = load(currentList(), path, true) && ok;
+        fill(currentList(), *content, true);
     if (settings.readBool(u"Playlist", u"ModCurr", true))
-        ok = load(currentList(), path, false) && ok;
+        fill(currentList(), *content, false);
     if (settings.readBool(u"Playlist", u"CreateNew", false))
-        createTab(entry::GetFileNameWOExt(entry::fileNameOf(path)), path);
-    return ok;
+        createTab(entry::GetFileNameWOExt(entry::fileNameOf(path)), &*content);
+    return true;
 }
 
 bool PlaylistTabs::saveTab(int index) const {

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace qor {
 
@@ -93,8 +94,16 @@ private:
     int appendTab(const QString& caption);
     void removeTab(int index);
     QString uniqueCaption(const QString& wanted) const;
-    // Fills list from a playlist file: a .qorp at once, other kinds through the adder.
-    bool load(TrackList* list, const QString& path, bool replace);
+    // A playlist file read once: a .qorp's entries, or another player's lines for the adder.
+    struct PlaylistContent {
+        QList<QString> entries;
+        QList<TrackAdder::Line> lines;
+        bool external = false;
+    };
+    static std::optional<PlaylistContent> readPlaylist(const QString& path);
+    // Fills list with the content: entries at once, lines through the adder.
+    void fill(TrackList* list, const PlaylistContent& content, bool replace);
+    int createTab(const QString& caption, const PlaylistContent* content);
     bool saveTab(int index) const;
     void writeCaptions() const;
     void rewriteSection(const PlayerState& state) const;
