@@ -71,13 +71,11 @@ std::optional<Skin> Skin::fromPackage(const SkinPackage& package) {
     Skin skin;
     skin.m_definition = std::move(*definition);
     skin.m_package = package;
-    for (const SkinSection& section : std::as_const(skin.m_definition.sections)) {
-        if (section.image.isEmpty())
-            continue;
-        const auto bytes = package.file(section.image);
-        if (!bytes || decode(*bytes, section.image, 1.0).isNull())
+    // Every picture is decoded here once: a broken one refuses the skin, and the untinted 1x
+    // pictures are ready for the first paint.
+    for (const SkinSection& section : std::as_const(skin.m_definition.sections))
+        if (!section.image.isEmpty() && skin.picture(section, 1.0, 0, 100).isNull())
             return std::nullopt;
-    }
     return skin;
 }
 
