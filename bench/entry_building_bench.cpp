@@ -10,6 +10,7 @@
 #include "playlist/filetags.h"
 #include "playlist/trackadder.h"
 #include "playlist/tracklist.h"
+#include "ratereporter.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -21,7 +22,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <map>
 #include <sys/stat.h>
 #include <taglib/audioproperties.h>
 #include <taglib/fileref.h>
@@ -119,32 +119,17 @@ BENCHMARK(TagLib_FileRef_Fast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareReadFloor)->Unit(benchmark::kMillisecond);
 
 // Prints the usual table, then the rates side by side.
-class ComparingReporter : public benchmark::ConsoleReporter {
+class ComparingReporter : public RateReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const auto rate = run.counters.find("items_per_second");
-            if (rate == run.counters.end())
-                continue;
-            if (median || (run.run_type == Run::RT_Iteration &&
-                           !m_rates.contains(run.run_name.function_name)))
-                m_rates[run.run_name.function_name] = rate->second.value;
-        }
-    }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const double taglib = m_rates["TagLib_FileRef_Fast"];
-        const double floor = m_rates["BareReadFloor"];
-        for (const auto& [name, rate] : m_rates)
+        const double taglib = rate("TagLib_FileRef_Fast");
+        const double floor = rate("BareReadFloor");
+        for (const auto& [name, perSecond] : rates())
             std::printf("%-22s %9.0f files/s  %5.2fx TagLib  %5.2fx the floor's time\n",
-                        name.c_str(), rate, taglib > 0 ? rate / taglib : 0.0,
-                        rate > 0 ? floor / rate : 0.0);
+                        name.c_str(), perSecond, taglib > 0 ? perSecond / taglib : 0.0,
+                        perSecond > 0 ? floor / perSecond : 0.0);
     }
-
-private:
-    std::map<std::string, double> m_rates;
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "formats/bytesource.h"
 #include "formats/mpegaudio.h"
+#include "ratereporter.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -15,7 +16,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <map>
 #include <sys/stat.h>
 #include <taglib/audioproperties.h>
 #include <taglib/fileref.h>
@@ -122,25 +122,13 @@ BENCHMARK(TagLib_FileRef_Fast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareReadLoop)->Unit(benchmark::kMillisecond);
 
 // Prints the usual table, then the rates side by side.
-class ComparingReporter : public benchmark::ConsoleReporter {
+class ComparingReporter : public RateReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const auto rate = run.counters.find("items_per_second");
-            if (rate == run.counters.end())
-                continue;
-            if (median || (run.run_type == Run::RT_Iteration &&
-                           !m_rates.contains(run.run_name.function_name)))
-                m_rates[run.run_name.function_name] = rate->second.value;
-        }
-    }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const double ours = m_rates["TMPEGaudio_ReadFromFile"];
-        const double taglib = m_rates["TagLib_FileRef_Fast"];
-        const double bare = m_rates["BareReadLoop"];
+        const double ours = rate("TMPEGaudio_ReadFromFile");
+        const double taglib = rate("TagLib_FileRef_Fast");
+        const double bare = rate("BareReadLoop");
         std::printf(
             "\nfiles per second (median): TMPEGaudio %.0f, TagLib Fast %.0f, bare reads %.0f\n",
             ours, taglib, bare);
@@ -149,9 +137,6 @@ public:
                         "TMPEGaudio (target <= 1.5)\n",
                         ours / taglib, bare / ours);
     }
-
-private:
-    std::map<std::string, double> m_rates;
 };
 
 } // namespace
