@@ -1,27 +1,170 @@
 #pragma once
 
-#include <QWidget>
+#include "app/exitsettings.h"
+#include "app/playbackview.h"
+#include "platform/launcherentry.h"
 
-class QLabel;
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class QMenu;
 
 namespace qor {
 
-// The player's main window. Closing it ends the program.
-class MainWindow : public QWidget {
+namespace skin {
+class SkinManager;
+}
+class OpenCommands;
+class PlaybackEngine;
+class PlayerActions;
+class PlaylistTabs;
+class SkinButton;
+class SkinCells;
+class SkinTrackBar;
+class SpectrumSource;
+class TMiniSpectrum;
+class TQORRunString;
+class TrayMode;
+struct PlayerState;
+
+// The player's face: a frameless 330 x 140 window shaped by the skin, with the transport
+// buttons, the bars, the digit displays, the play-mode indicators, the visualisation and the
+// running string. It shows what the playback engine tells it and hands every command to the
+// player's actions; it decides nothing itself.
+class MainWindow : public QWidget, public PlaybackView {
     Q_OBJECT
 public:
-    explicit MainWindow(bool configCreated, QWidget* parent = nullptr);
+    MainWindow(PlaybackEngine& engine, PlayerState& state, PlaylistTabs& tabs,
+               skin::SkinManager& skins, bool configCreated, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    PlayerActions& actions() { return *m_actions; }
+    TrayMode& trayMode() { return *m_tray; }
+    OpenCommands& openCommands() { return *m_open; }
+    // What is written at exit.
+    ExitSettings exitSettings() const;
+    // The tray panel's time: "elapsed/length", or the elapsed time of a stream.
+    const QString& trayTime() const { return m_trayTime; }
+    int volume() const;
+    void setVolume(int volume);
+    bool timeRemaining() const { return m_timeRemaining; }
+
+    // PlaybackView
+    void setRunningString(const QString& text) override;
+    void setApplicationTitle(const QString& text) override;
+    void setTrayHint(const QString& text) override;
+    void setTrayLine(const QString& text) override;
+    void showTrayBalloon(const QString& title, const QString& text) override;
+    void sendToDisplay(const QString& text) override;
+    void setTaskbarScrolling(bool on) override;
+    void showIndicators(const CurrentTrackRecord& track, bool withDetails) override;
+    void showPlaying() override;
+    void showPaused(bool taskbarPaused) override;
+    void showPauseButton(bool pauseVisible) override;
+    void setPlayPauseCaption(const QString& caption) override;
+    void setTaskbarState(Taskbar state) override;
+    void setPositionEnabled(bool enabled) override;
+    void setPositionMaximum(int ms) override;
+    void setPosition(int ms) override;
+    void setLevels(int left, int right) override;
+    void resetDisplays() override;
+    void showStreamConnecting(bool connecting) override;
+    void setVisualisationActive(bool active) override;
+    void drawVisualisation() override;
+    void setVolumeHint(const QString& text) override;
+    void setMuteButton(bool pressed) override;
+    void redrawLists() override;
+    void selectEntry(TrackList* list, qsizetype row) override;
+    void clearTrayTime() override;
+    void showError(const QString& caption, const QString& text) override;
+    bool askContinuePlaying(const QString& text) override;
+
+public Q_SLOTS:
+    // The elapsed/remaining switch of the time display (files only).
+    void toggleTimeMode();
+    // Smooth, wave, block, double VU, VU, smooth ...
+    void cycleVisualisation();
+    void setVisualisationStyle(int style);
+    void setStayOnTop(bool on);
+    // Repaints everything from the current skin and shapes the window.
+    void applySkin();
+
+Q_SIGNALS:
+    // The window was asked to close (close button, Exit, a signal, a logout): the program ends.
+    void closeRequested();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    void buildControls();
+    void connectControls();
+    void applySettings();
+    void retranslate();
     void tellConfigCreated();
+    void DrawCurTime(int ms);
+    void positionBarChanged(int ms);
+    void showPlayState(bool playing);
+    void scrollTitle();
+    void showVisualisationMenu(const QPoint& at);
 
-    QLabel* m_title = nullptr;
+    PlaybackEngine& m_engine;
+    PlayerState& m_state;
+    PlaylistTabs& m_tabs;
+    skin::SkinManager& m_skins;
+    PlayerActions* m_actions;
+    OpenCommands* m_open;
+    std::unique_ptr<TrayMode> m_tray;
+    std::unique_ptr<SpectrumSource> m_spectrumSource;
+    LauncherEntry m_launcher;
+
+    SkinButton* m_previous;
+    SkinButton* m_play;
+    SkinButton* m_pause;
+    SkinButton* m_stop;
+    SkinButton* m_next;
+    SkinButton* m_openButton;
+    SkinButton* m_playlistButton;
+    SkinButton* m_optionsButton;
+    SkinButton* m_stayOnTop;
+    SkinButton* m_trayButton;
+    SkinButton* m_minimise;
+    SkinButton* m_close;
+    SkinButton* m_mute;
+    std::array<SkinButton*, 4> m_modes;
+    SkinTrackBar* m_position;
+    SkinTrackBar* m_volume;
+    SkinCells* m_time;
+    SkinCells* m_playState;
+    SkinCells* m_percent;
+    SkinCells* m_length;
+    SkinCells* m_format;
+    SkinCells* m_bitrate;
+    SkinCells* m_sampleRate;
+    QWidget* m_icon;
+    QWidget* m_spectrumPanel;
+    TMiniSpectrum* m_spectrum;
+    TQORRunString* m_runString;
+    QMenu* m_visualisationMenu;
+
+    QTimer m_timer10;   // scrolls the title in the taskbar
+    QTimer m_meterFall; // lets the needles fall back after playback stops
+    int m_meterFallFrames = 0;
+    QString m_title;
+    QString m_trayTime;
+    int m_savedRunStringStyle = 0;
+    bool m_timeRemaining = false;
     bool m_configCreated = false;
     bool m_shownOnce = false;
+    bool m_closing = false;
 };
 
 } // namespace qor

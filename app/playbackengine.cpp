@@ -42,6 +42,8 @@ public:
     void setLevels(int, int) override {}
     void resetDisplays() override {}
     void showStreamConnecting(bool) override {}
+    void setVisualisationActive(bool) override {}
+    void drawVisualisation() override {}
     void setVolumeHint(const QString&) override {}
     void setMuteButton(bool) override {}
     void redrawLists() override {}
@@ -124,8 +126,10 @@ bool PlaybackEngine::PlayTrack(const QString& NazvaFayla) {
         m_view->setTaskbarState(PlaybackView::Taskbar::NoProgress);
     } else {
         m_view->setTaskbarState(PlaybackView::Taskbar::Normal);
-        if (!m_timer9.isActive())
+        if (!m_timer9.isActive()) {
+            m_view->setVisualisationActive(true);
             m_timer9.start();
+        }
     }
     closeStream();
     m_positionMaximum = 0;
@@ -135,6 +139,7 @@ bool PlaybackEngine::PlayTrack(const QString& NazvaFayla) {
 
     if (track.NetStream) {
         m_timer9.stop();
+        m_view->setVisualisationActive(false);
         m_view->setTaskbarScrolling(false);
         m_view->setPositionEnabled(false);
         m_view->showStreamConnecting(true);
@@ -170,6 +175,7 @@ bool PlaybackEngine::PlayTrack(const QString& NazvaFayla) {
                 m_view->showStreamConnecting(false);
                 connect(m_stream.get(), &SoundStream::metadata, this,
                         &PlaybackEngine::handleMetadata);
+                m_view->setVisualisationActive(true);
                 m_timer9.start();
             }
             break;
@@ -249,6 +255,7 @@ void PlaybackEngine::default_state(const QString& QORRunStrMes, bool VisualError
     closeStream();
     // Nothing plays: no tick until something does.
     m_timer9.stop();
+    m_view->setVisualisationActive(false);
 }
 
 void PlaybackEngine::afterStart(TrackList* list) {
@@ -467,6 +474,20 @@ void PlaybackEngine::fadeInStep() {
     m_stream->setVolume(volume);
 }
 
+SoundAnalyser::Spectrum PlaybackEngine::spectrum() const {
+    return m_stream ? m_stream->spectrum() : SoundAnalyser::Spectrum{};
+}
+
+SoundAnalyser::Levels PlaybackEngine::levels() const {
+    return m_stream ? m_stream->currentLevels() : SoundAnalyser::Levels{};
+}
+
+void PlaybackEngine::setSpectrumActive(bool active) {
+    m_sound.setSpectrumActive(active);
+    if (m_stream)
+        m_stream->setSpectrumActive(active);
+}
+
 void PlaybackEngine::updatePosition() {
     if (!m_stream)
         return;
@@ -480,6 +501,7 @@ void PlaybackEngine::tick() {
         m_timer9.stop();
         return;
     }
+    m_view->drawVisualisation();
     if (m_state.CurrentTrack.NetStream)
         followStream();
     handleEnd();

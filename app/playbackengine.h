@@ -2,6 +2,7 @@
 
 #include "app/filecommand.h"
 #include "app/playerstate.h"
+#include "app/sound/soundanalyser.h"
 
 #include <QObject>
 #include <QString>
@@ -39,6 +40,11 @@ public:
     bool isPlaying() const;
     bool isPaused() const;
     const SoundStream* stream() const { return m_stream.get(); }
+    // What the visualisation draws: the playing stream's spectrum and levels; silence without
+    // one. The analyser runs only while it is active (for this stream and the next ones).
+    SoundAnalyser::Spectrum spectrum() const;
+    SoundAnalyser::Levels levels() const;
+    void setSpectrumActive(bool active);
 
 public Q_SLOTS:
     // A path, an address or a playlist entry. False when it could not start, or when another

@@ -35,6 +35,11 @@ public:
     // strings scroll plainly; afterwards they are as before.
     virtual void showStreamConnecting(bool connecting) = 0;
 
+    // The visualisation draws a frame every engine tick while a file plays; it is switched off
+    // while a stream connects and when playback stops.
+    virtual void setVisualisationActive(bool active) = 0;
+    virtual void drawVisualisation() = 0;
+
     virtual void setVolumeHint(const QString& text) = 0;
     virtual void setMuteButton(bool pressed) = 0;
     virtual void redrawLists() = 0;

@@ -2,6 +2,7 @@
 
 #include "app/commandline.h"
 #include "app/config.h"
+#include "app/exitsettings.h"
 #include "app/filecommand.h"
 #include "app/mainwindow.h"
 #include "app/playbackengine.h"
@@ -12,6 +13,7 @@
 #include "app/version.h"
 #include "options/language.h"
 #include "platform/singleinstance.h"
+#include "platform/skin/skinmanager.h"
 #include "platform/terminationsignals.h"
 #include "playlist/playlisttabs.h"
 
@@ -81,13 +83,31 @@ int runPlayer(char* programPath, const CommandLine& line) {
     state.playMode = playModeFromSetting(settings.readString(u"Playing Mode", u"Type", {}));
     PlaylistTabs tabs;
     tabs.restore();
+    skin::SkinManager skins;
+    skins.restoreFromSettings();
     PlaybackEngine engine(sound, state, tabs);
-    MainWindow mainWindow(configCreated);
+    MainWindow mainWindow(engine, state, tabs, skins, configCreated);
     QObject::connect(&channel, &SingleInstance::recordReceived, &engine,
                      &PlaybackEngine::handleFileCommand);
+
+    // The close button, Exit, a termination signal and a logout all end here.
+    QObject::connect(&mainWindow, &MainWindow::closeRequested, &app, [&] {
+        engine.saveCurrentTrack();
+        engine.shutDown();
+        mainWindow.hide();
+        if (!ProgramFolder::current().isReadOnly()) {
+            IniFile file = config();
+            IniDocument document = file.load();
+            writeExitSettings(document, mainWindow.exitSettings());
+            file.save(document);
+        }
+        tabs.saveAtExit(state);
+        QApplication::quit();
+    });
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &mainWindow,
                      &QWidget::close);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainWindow, &QWidget::close);
 
     mainWindow.show();
     channel.listen();
@@ -97,11 +117,6 @@ int runPlayer(char* programPath, const CommandLine& line) {
             engine.OpenTrack(line.arguments.first(), line.addOnly());
     });
     const int status = QApplication::exec();
-    engine.saveCurrentTrack();
-    engine.shutDown();
-    if (!ProgramFolder::current().isReadOnly())
-        config().writeString(u"Playing Mode", u"Type", playModeSettingText(state.playMode));
-    tabs.saveAtExit(state);
     return status;
 }
 

@@ -24,8 +24,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
+    // The value a press or drag at x stands for.
+    virtual int valueAt(int x) const;
+
 private:
-    int valueAt(int x) const;
     int thumbWidth() const;
 
     skin::TrackBarPictures m_pictures;

@@ -1,5 +1,4 @@
 #include "app/config.h"
-#include "app/mainwindow.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -34,29 +33,4 @@ TEST(Config, ReadDefaultsApplyWhereTheFileIsSilent) {
     EXPECT_EQ(config().readInteger(u"TimeShift", u"Value", 5000), 3000);
     file.writeInteger(u"System", u"OutputRate", 9);
     EXPECT_EQ(config().readIntegerInRange(u"System", u"OutputRate", 1, 0, 4), 1);
-}
-
-TEST(Config, MainWindowTellsOfTheNewFileOnceShown) {
-    QString shownText;
-    QTimer boxWatcher;
-    boxWatcher.setInterval(10);
-    QObject::connect(&boxWatcher, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shownText = box->text();
-            box->accept();
-        }
-    });
-    boxWatcher.start();
-    MainWindow window(true);
-    window.show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !shownText.isEmpty(); }, 5000));
-    EXPECT_EQ(shownText, QStringLiteral("Configuration file has been created."));
-
-    // Without a new file there is no box.
-    shownText.clear();
-    MainWindow second(false);
-    second.show();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(shownText.isEmpty());
 }

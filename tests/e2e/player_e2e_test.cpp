@@ -1,8 +1,10 @@
 // The real player under a private X server.
+#include "app/inifile.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -95,6 +97,37 @@ protected:
         EXPECT_FALSE(QFileInfo::exists(runtime.filePath("QOR_FileCommand")));
     }
 
+    // A picture of part of the screen, taken the way any X client sees it.
+    QImage grab(const QRect& area) {
+        const QString file = scratch.filePath(QStringLiteral("grab.png"));
+        QFile::remove(file);
+        QProcess ffmpeg;
+        ffmpeg.setProcessEnvironment(m_env);
+        ffmpeg.start("ffmpeg",
+                     {"-loglevel", "error", "-f", "x11grab", "-video_size",
+                      QStringLiteral("%1x%2").arg(area.width()).arg(area.height()), "-i",
+                      QStringLiteral("%1+%2,%3").arg(m_display).arg(area.x()).arg(area.y()),
+                      "-frames:v", "1", "-y", file});
+        ffmpeg.waitForFinished(10000);
+        return QImage(file);
+    }
+
+    void click(QPoint at) {
+        xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+        xdotool({"click", "1"});
+    }
+
+    // Waits for a message box of the player and answers it with Enter.
+    ::testing::AssertionResult dismissBox(const QProcess& player, qsizetype windowsWithBox) {
+        if (!waitForWindows(player, windowsWithBox))
+            return ::testing::AssertionFailure() << "no box";
+        xdotool({"key", "Return"});
+        if (!QTest::qWaitFor([&] { return windowsOf(player.processId()).size() < windowsWithBox; },
+                             10000))
+            return ::testing::AssertionFailure() << "the box stayed";
+        return ::testing::AssertionSuccess();
+    }
+
     QTemporaryDir scratch;
     QTemporaryDir runtime;
     QTemporaryDir home;
@@ -120,15 +153,94 @@ TEST_F(PlayerUnderX, FirstRunShowsTheWindowAndTheCreatedBox) {
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitCode(), 0);
 
-    // Ending with the box still open loses nothing and leaves no socket behind.
+    // Ending with the box still open runs the closing path: the exit keys are noted (nothing
+    // played, the window where the first run put it) and no socket is left behind.
     terminate(*player);
     EXPECT_EQ(readFile(home.filePath("QOR.ini")),
-              readFile(QStringLiteral(QOR_TEST_DATA "/app/data/QOR.ini.golden")));
+              readFile(QStringLiteral(QOR_TEST_DATA "/app/data/QOR.first-exit.golden")));
 
     // The next run finds its settings and starts with just the main window.
     auto again = startPlayer(playerBinary(), {"--home", home.path()});
     ASSERT_TRUE(waitForWindows(*again, 1));
     terminate(*again);
+}
+
+// Where the main window is on the first run, and its parts there.
+constexpr QRect kMainWindow{335, 235, 330, 140};
+constexpr QRect kTimeDigits{335 + 24, 235 + 38, 72, 20};
+constexpr QPoint kPauseButton{335 + 34 + 11, 235 + 106 + 11};
+constexpr QPoint kTrayButton{335 + 270 + 8, 235 + 9 + 8};
+constexpr QPoint kCloseButton{335 + 308 + 8, 235 + 9 + 8};
+
+TEST_F(PlayerUnderX, PlaysPausesAndKeepsWhatItPlayed) {
+    // A short song of noise, so the visualisation has something to show.
+    const QString wav = scratch.filePath("song.wav");
+    const QString mp3 = scratch.filePath("song.mp3");
+    test::runTool("sox",
+                  {"-n", "-r", "44100", "-c", "2", wav, "synth", "20", "pinknoise", "vol", "0.6"});
+    test::runTool("lame", {"--quiet", "-b", "160", wav, mp3});
+    m_env.insert("QOR_AUDIO_SINK", "fakesink sync=true");
+
+    auto player = startPlayer(playerBinary(), {"--home", home.path()});
+    ASSERT_TRUE(dismissBox(*player, 2));
+
+    // A second copy hands the file over; it plays.
+    QProcess second;
+    second.setProcessEnvironment(m_env);
+    second.start(playerBinary(), {mp3});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    QImage before;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            before = grab(kTimeDigits);
+            QTest::qWait(1100);
+            return !before.isNull() && grab(kTimeDigits) != before;
+        },
+        15000))
+        << "the time display does not move";
+    // The look of the playing window, kept for people to see.
+    const QString artefacts = QStringLiteral(QOR_TEST_ARTEFACTS);
+    QDir().mkpath(artefacts);
+    grab(kMainWindow).save(artefacts + "/main-window-DorvanStyle.png");
+
+    // Paused, the time stands.
+    click(kPauseButton);
+    QTest::qWait(300);
+    const QImage paused = grab(kTimeDigits);
+    QTest::qWait(1100);
+    EXPECT_EQ(grab(kTimeDigits), paused);
+
+    // No notification area under this X server: going to the tray minimises instead (which
+    // needs a window manager to take effect) and says so; the window comes back.
+    click(kTrayButton);
+    ASSERT_TRUE(dismissBox(*player, 2));
+    if (windowsOf(player->processId()).isEmpty()) {
+        const auto all = xdotool({"search", "--pid", QString::number(player->processId())});
+        for (const QString& id :
+             QString::fromLatin1(all->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+            xdotool({"windowmap", id});
+    }
+    ASSERT_TRUE(waitForWindows(*player, 1));
+
+    // Closed by its own button: the paused track and the list are kept.
+    click(kCloseButton);
+    ASSERT_TRUE(player->waitForFinished(15000));
+    EXPECT_EQ(player->exitCode(), 0);
+    IniFile settings(home.filePath("QOR.ini"));
+    EXPECT_EQ(settings.readInteger(u"Current Track", u"TrackID", -1), 0);
+    EXPECT_GT(settings.readInteger(u"Current Track", u"Time", 0), 500);
+    EXPECT_EQ(settings.readInteger(u"Playlists", u"PlsCur", -1), 0);
+    EXPECT_EQ(settings.readInteger(u"Program Position", u"Left", 0), 335);
+    EXPECT_TRUE(readFile(home.filePath("Pls/Default.qorp")).startsWith(mp3.toUtf8() + "|"));
+
+    // The light skin, for the artefacts.
+    settings.writeString(u"Skin", u"Name", u"Light");
+    settings.writeInteger(u"Current Track", u"TrackID", -1);
+    auto light = startPlayer(playerBinary(), {"--home", home.path()});
+    ASSERT_TRUE(waitForWindows(*light, 1));
+    QTest::qWait(1500); // the running string has slid in
+    grab(kMainWindow).save(artefacts + "/main-window-Light.png");
+    terminate(*light);
 }
 
 TEST_F(PlayerUnderX, RunsFromAReadOnlyMediumWithoutWriting) {

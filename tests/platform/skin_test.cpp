@@ -30,8 +30,9 @@ TEST(Skin, BuiltInPaintsItsSections) {
     EXPECT_FALSE(holes.contains(QPoint(137, 58)));
 }
 
-// What the windows ask the skin for: the main window, the tray panel, forms and dialogs.
-TEST(Skin, BuiltInHasTheWindowsSections) {
+// What the windows ask the skin for: the main window, the tray panel, forms and dialogs; in
+// the built-in skin and in the shipped light one.
+TEST(Skin, ShippedSkinsHaveTheWindowsSections) {
     QStringList wanted = {"MAIN",         "PREV_BTN",    "PLAY_BTN",    "PAUSE_BTN",
                           "STOP_BTN",     "NEXT_BTN",    "OPEN_BTN",    "PLAYLIST_BTN",
                           "OPTIONS_BTN",  "STAY_ON_TOP", "HTRAY_BTN",   "MIN_BTN",
@@ -46,11 +47,18 @@ TEST(Skin, BuiltInHasTheWindowsSections) {
                           "BUTTON",     "BUTTON_BIG",  "PANEL",       "HINT",       "ICOLINE",
                           "OPTN_TITLE", "PLS_TITLE",   "ABOUT_TITLE", "TAGS_TITLE", "TAGS_V_TITLE",
                           "QUEUE_TITL"};
+    wanted << QStringList{"MODE_ONE", "MODE_REPEAT_TRACK", "MODE_REPEAT_PLAYLIST", "MODE_RANDOM"};
     for (char d = '0'; d <= '9'; ++d)
         wanted << QString(QChar(d)) << QStringLiteral("S") + QChar(d)
                << QStringLiteral("BS") + QChar(d);
-    for (const QString& section : wanted)
+    const auto light = SkinPackage::open(QStringLiteral(QOR_DATA_OUTPUT_DIR "/Skins/Light.asz"));
+    ASSERT_TRUE(light);
+    const auto lightSkin = Skin::fromPackage(*light);
+    ASSERT_TRUE(lightSkin);
+    for (const QString& section : wanted) {
         EXPECT_TRUE(Skin::builtIn().hasSection(section)) << section.toStdString();
+        EXPECT_TRUE(lightSkin->hasSection(section)) << "Light: " << section.toStdString();
+    }
     // Buttons have their four states side by side.
     EXPECT_EQ(Skin::builtIn().definition().sections.value("PLAY_BTN").states, 4);
     EXPECT_EQ(Skin::builtIn().paint("PLAY_BTN", QSize(23, 23), FrameState::Hot).size(),
@@ -87,3 +95,12 @@ TEST(Skin, PackagesMustHoldTheirPictures) {
 }
 
 } // namespace
+
+TEST(Skin, NarrowOneKeepsItsSegments) {
+    const QImage one = Skin::builtIn().paint("1", QSize(10, 20));
+    int lit = 0;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x)
+            lit += one.pixelColor(x, y).blue() > 200;
+    EXPECT_GT(lit, 10);
+}

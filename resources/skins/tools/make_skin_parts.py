@@ -111,6 +111,26 @@ TRAY_GLYPHS = {
     "TRAY_FIXPANEL": SMALL_GLYPHS["STAY_ON_TOP"].replace("8.5 4", "11.5 7").replace("12 8", "15 11").replace("10 8", "13 11").replace("10 12", "13 15").replace("7 12", "10 15").replace("7 8", "10 11").replace("5 8", "8 11").replace('x="5" y="12.5"', 'x="8" y="15.5"'),
 }
 
+# The play-mode indicators (14 x 9, no face): off, off under the mouse, on, unavailable.
+MODE_GLYPHS = {
+    "MODE_ONE": '<path d="M1 4.5 H8" stroke="{c}" stroke-width="1.5"/><path d="M7 1.5 L10.5 4.5 L7 7.5 Z" fill="{c}"/>'
+                '<rect x="11.5" y="1" width="1.5" height="7" fill="{c}"/>',
+    "MODE_REPEAT_TRACK": '<rect x="1.5" y="1.5" width="7" height="6" rx="2.5" fill="none" stroke="{c}" stroke-width="1.2"/>'
+                         '<path d="M4 0 L7 1.5 L4 3 Z" fill="{c}"/><rect x="11" y="1" width="1.5" height="7" fill="{c}"/>'
+                         '<rect x="10" y="1.5" width="1" height="1.2" fill="{c}"/>',
+    "MODE_REPEAT_PLAYLIST": '<rect x="1.5" y="1.5" width="11" height="6" rx="2.5" fill="none" stroke="{c}" stroke-width="1.2"/>'
+                            '<path d="M6 0 L9 1.5 L6 3 Z" fill="{c}"/>',
+    "MODE_RANDOM": '<path d="M1 7.5 C5 7.5 7 1.5 11 1.5 M1 1.5 C5 1.5 7 7.5 11 7.5" fill="none" stroke="{c}" stroke-width="1.2"/>'
+                   '<path d="M10.5 0 L13.5 1.5 L10.5 3 Z M10.5 6 L13.5 7.5 L10.5 9 Z" fill="{c}"/>',
+}
+
+
+def mode_indicator(glyph, t):
+    colours = [t["glyph_off"], t["glyph"], t["lit"], t["unlit"]]
+    body = "".join(f'<g transform="translate({i * 14} 0)">' + glyph.replace("{c}", c) + "</g>"
+                   for i, c in enumerate(colours))
+    return svg(14 * len(colours), 9, body.replace('shape-rendering="crispEdges"', ""))
+
 
 def button(size, glyph, t, states=4):
     """The four state frames side by side: normal, hot, pressed, disabled."""
@@ -150,6 +170,8 @@ def write_theme(name, t):
     part("MUTE_BTN", "mute_btn.svg",
          svg(44, 12, "".join(f'<g transform="translate({i * 11} 0)">' + speaker.replace("{c}", c) + "</g>"
                              for i, c in enumerate([t["glyph"], t["glyph_hot"], t["glyph_down"], t["glyph_off"]]))), 4)
+    for section, glyph in MODE_GLYPHS.items():
+        part(section, section.lower() + ".svg", mode_indicator(glyph, t), 4)
     for d in "0123456789":
         part(d, f"digit_{d}.svg", lcd_digit(d, t))
     part(":", "digit_colon.svg", svg(6, 20, f'<rect x="2" y="5" width="2" height="2" fill="{t["lit"]}"/>'

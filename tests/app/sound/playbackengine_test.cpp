@@ -31,6 +31,8 @@ struct RecordingView final : PlaybackView {
     bool answer = true;
     bool pauseVisible = false;
     int volumeAtIdle = -1;
+    bool visualisationActive = false;
+    int visualisationFrames = 0;
     const PlaybackEngine* engine = nullptr;
 
     QString runningString() const { return runningStrings.value(runningStrings.size() - 1); }
@@ -59,6 +61,8 @@ struct RecordingView final : PlaybackView {
             volumeAtIdle = engine->stream()->volume();
     }
     void showStreamConnecting(bool) override {}
+    void setVisualisationActive(bool active) override { visualisationActive = active; }
+    void drawVisualisation() override { ++visualisationFrames; }
     void setVolumeHint(const QString&) override {}
     void setMuteButton(bool) override {}
     void redrawLists() override {}
@@ -250,6 +254,16 @@ TEST_F(PlaybackEngineTest, PauseNeverFadesAndResumeFadesIn) {
     engine.playEntry(0, 0);
     ASSERT_TRUE(engine.isPlaying());
     EXPECT_EQ(engine.stream()->volume(), 255);
+    // The visualisation draws with the engine's tick while the file plays, and sees the tone.
+    EXPECT_TRUE(view.visualisationActive);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.visualisationFrames >= 2; }, 2000));
+    engine.setSpectrumActive(true);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto spectrum = engine.spectrum();
+            return *std::max_element(spectrum.begin(), spectrum.end()) > 0.1f;
+        },
+        2000));
     engine.pause();
     EXPECT_TRUE(engine.isPaused());
     EXPECT_EQ(engine.stream()->volume(), 255);
@@ -266,6 +280,7 @@ TEST_F(PlaybackEngineTest, PauseNeverFadesAndResumeFadesIn) {
     engine.stop();
     EXPECT_EQ(view.volumeAtIdle, 0);
     EXPECT_FALSE(engine.isPlaying());
+    EXPECT_FALSE(view.visualisationActive);
 }
 
 TEST_F(PlaybackEngineTest, VolumeWhileMutedUnmutesWithAFadeIn) {

@@ -1,0 +1,80 @@
+#include "app/aboutwindow.h"
+
+#include "app/version.h"
+#include "options/language.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace qor {
+
+AboutWindow::AboutWindow(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint)
+    , m_icon(new QLabel(this))
+    , m_author(new QLabel(this))
+    , m_betaTest(new QLabel(this))
+    , m_thanks(new QLabel(this))
+    , m_links(new QLabel(this)) {
+    setObjectName(QStringLiteral("AboutWindow"));
+    setWindowTitle(QLatin1StringView(kAppTitle));
+    setFixedSize(293, 192);
+    setModal(true);
+
+    auto* name = new QLabel(QLatin1StringView(kAppTitle), this);
+    QFont bold = name->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    name->setFont(bold);
+    auto* beta = new QLabel(QStringLiteral("Beta"), this);
+    auto* build = new QLabel(buildText(), this);
+    build->setObjectName(QStringLiteral("build"));
+    m_links->setOpenExternalLinks(true);
+    m_links->setObjectName(QStringLiteral("links"));
+    m_author->setObjectName(QStringLiteral("author"));
+    auto* ok = new QPushButton(QStringLiteral("Ok"), this);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(m_icon, 0, 0, 3, 1, Qt::AlignTop);
+    layout->addWidget(name, 0, 1);
+    layout->addWidget(beta, 0, 2, Qt::AlignRight);
+    layout->addWidget(build, 1, 1, 1, 2);
+    layout->addWidget(m_author, 2, 1, 1, 2);
+    layout->addWidget(m_betaTest, 3, 0, 1, 3);
+    layout->addWidget(m_thanks, 4, 0, 1, 3);
+    layout->addWidget(m_links, 5, 0, 1, 2);
+    layout->addWidget(ok, 5, 2);
+    layout->setColumnStretch(1, 1);
+}
+
+QString AboutWindow::buildText() {
+    return QLatin1StringView(kBuildText).mid(5) + QStringLiteral(" (") +
+           QLatin1StringView(kBuildDate) + u')';
+}
+
+void AboutWindow::showEvent(QShowEvent* event) {
+    m_icon->setPixmap(windowIcon().pixmap(48, 48));
+    const LanguageFile language;
+    using namespace texts;
+    m_author->setText(language.text(Main::Author) + QStringLiteral(": ") +
+                      QLatin1StringView(kAuthor));
+    m_betaTest->setText(QStringLiteral("<b>%1</b>: %2")
+                            .arg(language.text(Main::BetaTest).toHtmlEscaped(),
+                                 QStringLiteral("everyone who reports a problem")));
+    m_thanks->setText(QStringLiteral("<b>%1</b>: %2")
+                          .arg(language.text(Main::SpecialThx).toHtmlEscaped(),
+                               QStringLiteral("the GStreamer, Qt and TagLib projects")));
+    m_links->setText(QStringLiteral("<a href=\"%1\">%2</a> · <a href=\"%3\">FAQ</a>")
+                         .arg(QLatin1StringView(kReadmeUrl),
+                              language.text(Main::VersionHistory).toHtmlEscaped(),
+                              QLatin1StringView(kIssuesUrl)));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    QDialog::showEvent(event);
+}
+
+} // namespace qor

@@ -1,0 +1,247 @@
+// The main window as a view: what it shows for what the engine tells it, offscreen.
+#include "app/aboutwindow.h"
+#include "app/config.h"
+#include "app/mainwindow.h"
+#include "app/playbackengine.h"
+#include "app/playeractions.h"
+#include "app/sound/soundlibrary.h"
+#include "app/traymode.h"
+#include "platform/skin/skinmanager.h"
+#include "playlist/playlisttabs.h"
+#include "testsupport.h"
+#include "widgets/runstring.h"
+#include "widgets/skinbutton.h"
+#include "widgets/skincells.h"
+#include "widgets/skintrackbar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace qor;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { SoundLibrary::initialiseGStreamer(); }
+
+    MainWindow& window(bool configCreated = false) {
+        if (!m_window)
+            m_window = std::make_unique<MainWindow>(engine, state, tabs, skins, configCreated);
+        return *m_window;
+    }
+    SkinCells* cells(const char* name) {
+        return window().findChild<SkinCells*>(QLatin1StringView(name));
+    }
+    SkinButton* button(const char* section) {
+        return window().findChild<SkinButton*>(QLatin1StringView(section));
+    }
+    QString runningString() { return window().findChild<TQORRunString*>()->text(); }
+
+    test::TempHome home;
+    SoundLibrary sound;
+    PlayerState state;
+    PlaylistTabs tabs;
+    PlaybackEngine engine{sound, state, tabs};
+    skin::SkinManager skins;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+TEST_F(MainWindowTest, TimeDisplayElapsedAndRemaining) {
+    MainWindow& w = window();
+    w.setPositionEnabled(true);
+    w.setPositionMaximum(70 * 60000);
+    w.setPosition(61 * 60000 + 5000);
+    EXPECT_EQ(cells("time")->sections(), QStringList({"6", "1", ":", "0", "5"}));
+    EXPECT_EQ(cells("time")->cells()[1].width, 10);
+    EXPECT_EQ(cells("percent")->sections(), QStringList({"S8", "S7", "S%", "CHECKBOX"}));
+    EXPECT_EQ(w.trayTime(), "61:05/70:00");
+
+    // A click on the time shows what is left; another goes back.
+    QTest::mouseClick(cells("time"), Qt::LeftButton);
+    EXPECT_TRUE(w.timeRemaining());
+    EXPECT_EQ(cells("time")->sections(), QStringList({"0", "8", ":", "5", "5"}));
+    QTest::mouseClick(cells("time"), Qt::LeftButton);
+    EXPECT_FALSE(w.timeRemaining());
+
+    // A stream has no length: the switch does nothing and the bar stays.
+    state.CurrentTrack.NetStream = true;
+    QTest::mouseClick(cells("time"), Qt::LeftButton);
+    EXPECT_FALSE(w.timeRemaining());
+    w.setPosition(5000);
+    EXPECT_EQ(cells("time")->sections(), QStringList({"0", "0", ":", "0", "5"}));
+    EXPECT_EQ(w.findChild<SkinTrackBar*>("position")->value(), 61 * 60000 + 5000);
+    EXPECT_EQ(w.trayTime(), "00:05");
+}
+
+TEST_F(MainWindowTest, TrackIndicators) {
+    MainWindow& w = window();
+    CurrentTrackRecord track;
+    track.Format = "mp3";
+    track.Time = "03:21";
+    track.Bitrate = "192";
+    track.Samplerate = "44,1";
+    w.showIndicators(track, true);
+    EXPECT_EQ(cells("format")->sections(), QStringList({"MP3"}));
+    EXPECT_EQ(cells("length")->sections(), QStringList({"S0", "S3", "S:", "S2", "S1"}));
+    EXPECT_FALSE(cells("bitrate")->isHidden());
+    EXPECT_EQ(cells("bitrate")->sections(), QStringList({"BS1", "BS9", "BS2"}));
+    EXPECT_EQ(cells("bitrate")->cellsLeft(), (cells("bitrate")->width() - 12) / 2); // centred
+    EXPECT_EQ(cells("sampleRate")->sections(), QStringList({"BS4", "BS4", "CHECKBOX", "BS1"}));
+
+    track.Bitrate = "8";
+    track.Samplerate.clear();
+    w.showIndicators(track, true);
+    EXPECT_TRUE(cells("bitrate")->isHidden());
+    EXPECT_TRUE(cells("sampleRate")->isHidden());
+
+    // OGG and MIDI files have no details to show.
+    track.Bitrate = "128";
+    track.Samplerate = "48";
+    w.showIndicators(track, false);
+    EXPECT_TRUE(cells("bitrate")->isHidden());
+    EXPECT_TRUE(cells("sampleRate")->isHidden());
+
+    w.resetDisplays();
+    EXPECT_EQ(cells("time")->sections(), QStringList({"0", "0", ":", "0", "0"}));
+    EXPECT_EQ(cells("format")->sections(), QStringList({"CHECKBOX"}));
+    EXPECT_EQ(cells("percent")->sections(), QStringList({"S0", "S%", "CHECKBOX", "CHECKBOX"}));
+}
+
+TEST_F(MainWindowTest, PlayStateIconAndPauseButton) {
+    MainWindow& w = window();
+    w.show();
+    w.showPlaying();
+    EXPECT_EQ(cells("playState")->sections(), QStringList({"PLAY_ICON"}));
+    EXPECT_EQ(cells("playState")->width(), 4);
+    w.showPaused(false);
+    EXPECT_EQ(cells("playState")->sections(), QStringList({"PAUSE_ICON"}));
+    EXPECT_EQ(cells("playState")->width(), 6);
+    w.showPauseButton(true);
+    EXPECT_TRUE(button("PAUSE_BTN")->isVisible());
+    EXPECT_FALSE(button("PLAY_BTN")->isVisible());
+    EXPECT_EQ(button("PAUSE_BTN")->geometry(), button("PLAY_BTN")->geometry());
+}
+
+TEST_F(MainWindowTest, PlayModeIndicators) {
+    MainWindow& w = window();
+    w.show();
+    QTest::mouseClick(button("MODE_ONE"), Qt::LeftButton);
+    EXPECT_EQ(state.playMode, PlayMode::OneTrack);
+    EXPECT_TRUE(button("MODE_ONE")->isChecked());
+    EXPECT_EQ(runningString(), "Один трек");
+
+    // Another mode takes over; the first one's indicator goes off.
+    QTest::mouseClick(button("MODE_RANDOM"), Qt::LeftButton);
+    EXPECT_EQ(state.playMode, PlayMode::Random);
+    EXPECT_FALSE(button("MODE_ONE")->isChecked());
+    EXPECT_TRUE(button("MODE_RANDOM")->isChecked());
+    EXPECT_TRUE(w.actions().modes[3]->isChecked());
+    EXPECT_EQ(runningString(), "Случайный порядок");
+
+    // Clicking the lit one turns it off: plain order, or the queue's when it holds tracks.
+    state.Ochered << QStringLiteral("/music/a.mp3|a|b|03:00|MP3|128|44,1|Stereo");
+    QTest::mouseClick(button("MODE_RANDOM"), Qt::LeftButton);
+    EXPECT_EQ(state.playMode, PlayMode::Normal);
+    EXPECT_FALSE(button("MODE_RANDOM")->isChecked());
+    EXPECT_EQ(runningString(), "Воспроизведение по очереди");
+
+    // The menu's items and the indicators are one thing.
+    w.actions().modes[1]->trigger();
+    EXPECT_EQ(state.playMode, PlayMode::RepeatTrack);
+    EXPECT_TRUE(button("MODE_REPEAT_TRACK")->isChecked());
+}
+
+TEST_F(MainWindowTest, VolumeHintAndMenuEnabling) {
+    config().writeInteger(u"Volume", u"Last", 128);
+    MainWindow& w = window();
+    w.show();
+    EXPECT_EQ(w.volume(), 128);
+    EXPECT_EQ(w.findChild<SkinTrackBar*>("volume")->toolTip(), "Громкость: 50%");
+
+    // Nothing plays and the list is empty: the transport items rest.
+    QMenu* menu = w.actions().mainMenu();
+    Q_EMIT menu->aboutToShow();
+    EXPECT_FALSE(w.actions().next->isEnabled());
+    EXPECT_FALSE(w.actions().previous->isEnabled());
+    EXPECT_FALSE(w.actions().stop->isEnabled());
+    EXPECT_FALSE(w.actions().sortMenu()->isEnabled());
+}
+
+TEST_F(MainWindowTest, AbsentVolumeReadsAsTheBarsMaximum) {
+    EXPECT_EQ(window().volume(), 255); // 500, limited by the bar
+}
+
+TEST_F(MainWindowTest, FirstRunBoxOnceShown) {
+    QString shownText;
+    QTimer boxWatcher;
+    boxWatcher.setInterval(10);
+    QObject::connect(&boxWatcher, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shownText = box->text();
+            box->accept();
+        }
+    });
+    boxWatcher.start();
+    MainWindow& w = window(true);
+    EXPECT_EQ(w.pos(), QPoint(335, 235));
+    w.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shownText.isEmpty(); }, 5000));
+    EXPECT_EQ(shownText, QStringLiteral("Configuration file has been created."));
+
+    // Shown again (back from the tray), there is no box.
+    shownText.clear();
+    w.hide();
+    w.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shownText.isEmpty());
+}
+
+TEST_F(MainWindowTest, SkinShapesTheWindow) {
+    MainWindow& w = window();
+    w.show();
+    EXPECT_FALSE(w.mask().isEmpty());
+    EXPECT_FALSE(w.mask().contains(QPoint(0, 0)));
+    EXPECT_TRUE(w.mask().contains(QPoint(165, 70)));
+    const QImage shot = w.grab().toImage();
+    EXPECT_EQ(shot.size(), QSize(330, 140) * shot.devicePixelRatio());
+}
+
+// The offscreen platform has no notification area: going to the tray minimises and says so,
+// once, so the player is never hidden without a way back.
+TEST_F(MainWindowTest, WithoutATrayGoingThereMinimises) {
+    MainWindow& w = window();
+    w.show();
+    int boxes = 0;
+    QTimer boxWatcher;
+    boxWatcher.setInterval(10);
+    QObject::connect(&boxWatcher, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++boxes;
+            box->accept();
+        }
+    });
+    boxWatcher.start();
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    QTest::mouseClick(button("HTRAY_BTN"), Qt::LeftButton);
+    EXPECT_TRUE(w.isMinimized());
+    EXPECT_FALSE(w.trayMode().isActive());
+    EXPECT_EQ(boxes, 1);
+    w.showNormal();
+    QTest::mouseClick(button("HTRAY_BTN"), Qt::LeftButton);
+    EXPECT_TRUE(w.isMinimized());
+    EXPECT_EQ(boxes, 1);
+    EXPECT_FALSE(w.exitSettings().trayPanel); // never placed, nothing to note
+}
+
+TEST(AboutWindow, BuildText) {
+    EXPECT_EQ(AboutWindow::buildText(), "Build 745 (22.09.2013)");
+}
+
+} // namespace

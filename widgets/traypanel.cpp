@@ -1,0 +1,108 @@
+#include "widgets/traypanel.h"
+
+#include "widgets/skinbutton.h"
+
+#include <QCursor>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <cmath>
+
+namespace qor {
+
+int TrayVolumeSlider::valueAt(int x) const {
+    const int span = std::max(width() - 20, 1);
+    return std::clamp(int(std::lround(double(maximum()) / span * (x - 10))), minimum(), maximum());
+}
+
+TrayPanel::TrayPanel(const skin::SkinManager& skins, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+    , m_skins(skins) {
+    setObjectName(QStringLiteral("TrayPanel"));
+    setFixedSize(kSize);
+    setMouseTracking(true);
+    const auto button = [this, &skins](const char* section, int x) {
+        auto* b = new SkinButton(skins, QLatin1StringView(section), this);
+        b->setObjectName(QLatin1StringView(section));
+        b->setGeometry(x, 2, 17, 17);
+        return b;
+    };
+    back = button("TRAY_BACK", 3);
+    playPause = button("TRAY_PLAY", 21);
+    stop = button("TRAY_STOP", 39);
+    next = button("TRAY_NEXT", 57);
+    open = button("TRAY_OPEN", 75);
+    time = new QLabel(QStringLiteral("00:00/00:00"), this);
+    time->setObjectName(QStringLiteral("time"));
+    time->setGeometry(94, 5, 49, 11);
+    time->setAlignment(Qt::AlignCenter);
+    QFont small = time->font();
+    small.setPixelSize(9);
+    time->setFont(small);
+    volume = new TrayVolumeSlider(this);
+    volume->setObjectName(QStringLiteral("volume"));
+    volume->setGeometry(146, 4, 60, 13);
+    volume->setMaximum(255);
+    pin = button("TRAY_FIXPANEL", 209);
+    pin->setCheckable(true);
+    restore = button("TRAY_RESTORE", 228);
+    connect(&skins, &skin::SkinManager::skinChanged, this, [this] {
+        QPalette palette = time->palette();
+        palette.setColor(QPalette::WindowText, m_skins.skin().fontColor());
+        time->setPalette(palette);
+        update();
+    });
+}
+
+QPoint TrayPanel::snapped(QPoint wanted, QSize size, const QRect& area) {
+    QPoint at = wanted;
+    if (std::abs(at.x() - area.left()) < kSnap)
+        at.setX(area.left());
+    else if (std::abs(at.x() + size.width() - 1 - area.right()) < kSnap)
+        at.setX(area.right() - size.width() + 1);
+    if (std::abs(at.y() - area.top()) < kSnap)
+        at.setY(area.top());
+    else if (std::abs(at.y() + size.height() - 1 - area.bottom()) < kSnap)
+        at.setY(area.bottom() - size.height() + 1);
+    return at;
+}
+
+void TrayPanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawImage(rect(), m_skins.paint(QStringLiteral("TRAY"), size(),
+                                            skin::FrameState::Normal, devicePixelRatioF()));
+}
+
+void TrayPanel::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_dragging = true;
+    m_dragOffset = event->globalPosition().toPoint() - pos();
+}
+
+void TrayPanel::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_dragging) {
+        Q_EMIT hovered();
+        return;
+    }
+    const QPoint wanted = event->globalPosition().toPoint() - m_dragOffset;
+    const QRect area = screen() ? screen()->availableGeometry() : QRect();
+    const QPoint at = area.isValid() ? snapped(wanted, size(), area) : wanted;
+    if (at != pos()) {
+        move(at);
+        Q_EMIT dragged();
+    }
+}
+
+void TrayPanel::mouseReleaseEvent(QMouseEvent*) {
+    m_dragging = false;
+}
+
+void TrayPanel::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    if (!geometry().contains(QCursor::pos()))
+        Q_EMIT left();
+}
+
+} // namespace qor

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "widgets/skintrackbar.h"
+
+#include <QWidget>
+
+class QLabel;
+
+namespace qor {
+
+class SkinButton;
+
+// The tray panel's volume slider: a press puts it at 255 / (width - 20) * (x - 10), so the
+// ten pixels at either end are the two extremes.
+class TrayVolumeSlider : public SkinTrackBar {
+    Q_OBJECT
+public:
+    using SkinTrackBar::SkinTrackBar;
+
+protected:
+    int valueAt(int x) const override;
+};
+
+// The strip left on the desktop in tray mode: transport buttons, the time, the volume, the
+// pin and the restore button on the skin's TRAY face. It drags with the mouse and snaps to the
+// screen's edges; the tray mode decides what it shows.
+class TrayPanel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr QSize kSize{248, 21};
+    // How near an edge of the screen the panel snaps to it.
+    static constexpr int kSnap = 10;
+
+    explicit TrayPanel(const skin::SkinManager& skins, QWidget* parent = nullptr);
+
+    SkinButton* back;
+    SkinButton* playPause;
+    SkinButton* stop;
+    SkinButton* next;
+    SkinButton* open;
+    SkinButton* pin;
+    SkinButton* restore;
+    TrayVolumeSlider* volume;
+    QLabel* time;
+
+    // Where a window dragged to wanted would land: within kSnap of an edge of area it
+    // touches that edge.
+    static QPoint snapped(QPoint wanted, QSize size, const QRect& area);
+
+Q_SIGNALS:
+    // The mouse came over the background, or left the panel.
+    void hovered();
+    void left();
+    // The user dragged the panel.
+    void dragged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    const skin::SkinManager& m_skins;
+    QPoint m_dragOffset;
+    bool m_dragging = false;
+};
+
+} // namespace qor
