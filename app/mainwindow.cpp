@@ -245,7 +245,6 @@ void MainWindow::connectControls() {
 
     for (SkinCells* timePanel : {m_time, m_playState})
         connect(timePanel, &SkinCells::clicked, this, &MainWindow::toggleTimeMode);
-    m_spectrumPanel->setContextMenuPolicy(Qt::CustomContextMenu);
     m_spectrum->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_spectrum, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { showVisualisationMenu(m_spectrum->mapToGlobal(at)); });

@@ -35,24 +35,30 @@ TrayPanel::TrayPanel(const skin::SkinManager& skins, QWidget* parent)
     open = button("TRAY_OPEN", 75);
     time = new QLabel(QStringLiteral("00:00/00:00"), this);
     time->setObjectName(QStringLiteral("time"));
-    time->setGeometry(94, 5, 49, 11);
+    time->setGeometry(94, 5, 58, 11);
     time->setAlignment(Qt::AlignCenter);
     QFont small = time->font();
     small.setPixelSize(9);
     time->setFont(small);
     volume = new TrayVolumeSlider(this);
     volume->setObjectName(QStringLiteral("volume"));
-    volume->setGeometry(146, 4, 60, 13);
+    volume->setGeometry(154, 4, 52, 13);
     volume->setMaximum(255);
     pin = button("TRAY_FIXPANEL", 209);
     pin->setCheckable(true);
     restore = button("TRAY_RESTORE", 228);
-    connect(&skins, &skin::SkinManager::skinChanged, this, [this] {
-        QPalette palette = time->palette();
-        palette.setColor(QPalette::WindowText, m_skins.skin().fontColor());
-        time->setPalette(palette);
-        update();
-    });
+    applySkin();
+    connect(&skins, &skin::SkinManager::skinChanged, this, &TrayPanel::applySkin);
+}
+
+void TrayPanel::applySkin() {
+    const skin::Skin& skin = m_skins.skin();
+    QPalette palette = time->palette();
+    palette.setColor(QPalette::WindowText, skin.fontColor());
+    time->setPalette(palette);
+    volume->setPictures(
+        m_skins.trackBarPictures(skin.color(QStringLiteral("TRAY")), devicePixelRatioF()));
+    update();
 }
 
 QPoint TrayPanel::snapped(QPoint wanted, QSize size, const QRect& area) {

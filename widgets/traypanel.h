@@ -62,6 +62,8 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    void applySkin();
+
     const skin::SkinManager& m_skins;
     QPoint m_dragOffset;
     bool m_dragging = false;

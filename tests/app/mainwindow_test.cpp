@@ -8,6 +8,7 @@
 #include "app/traymode.h"
 #include "platform/skin/skinmanager.h"
 #include "playlist/playlisttabs.h"
+#include "playlist/tracklist.h"
 #include "testsupport.h"
 #include "widgets/runstring.h"
 #include "widgets/skinbutton.h"
@@ -18,6 +19,8 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -211,6 +214,30 @@ TEST_F(MainWindowTest, SkinShapesTheWindow) {
     EXPECT_TRUE(w.mask().contains(QPoint(165, 70)));
     const QImage shot = w.grab().toImage();
     EXPECT_EQ(shot.size(), QSize(330, 140) * shot.devicePixelRatio());
+}
+
+TEST_F(MainWindowTest, OnlyTheFirstDroppedItemCounts) {
+    MainWindow& w = window();
+    w.show();
+    QTemporaryDir music;
+    QDir(music.path()).mkdir("album");
+    for (const char* name : {"album/1.wav", "album/2.wav", "single.wav"})
+        test::runTool("sox", {"-n", "-r", "8000", "-c", "1", music.filePath(name), "synth", "0.1",
+                              "sine", "440"});
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(music.filePath("album")),
+                  QUrl::fromLocalFile(music.filePath("single.wav"))});
+    QDragEnterEvent enter(QPoint(100, 60), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(100, 60), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &drop);
+    // The folder's files come through the adder's worker; the file after it is ignored.
+    TrackList* list = tabs.currentList();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->size() == 2; }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(list->size(), 2);
+    EXPECT_TRUE(list->entry(0).startsWith(music.filePath("album/1.wav") + "|"));
 }
 
 // The offscreen platform has no notification area: going to the tray minimises and says so,

@@ -243,6 +243,57 @@ TEST_F(PlayerUnderX, PlaysPausesAndKeepsWhatItPlayed) {
     terminate(*light);
 }
 
+// With a notification area (trayer's), the player goes there: the window hides, the panel and
+// the running title show in the corner of the screen, the panel's time moves; the panel's
+// restore button brings the window back.
+TEST_F(PlayerUnderX, GoesToTheTrayAndBack) {
+    if (QStandardPaths::findExecutable("trayer").isEmpty())
+        GTEST_SKIP() << "trayer is needed (scripts/install-deps.sh)";
+    QProcess tray;
+    tray.setProcessEnvironment(m_env);
+    tray.start("trayer", {"--edge", "top", "--align", "left", "--widthtype", "pixel", "--width",
+                          "120", "--height", "24"});
+    ASSERT_TRUE(waitForWindows(tray, 1));
+    const QString wav = scratch.filePath("song.wav");
+    test::runTool("sox", {"-n", "-r", "44100", "-c", "2", wav, "synth", "20", "sine", "3000"});
+    m_env.insert("QOR_AUDIO_SINK", "fakesink sync=true");
+    auto player = startPlayer(playerBinary(), {"--home", home.path()});
+    ASSERT_TRUE(dismissBox(*player, 2));
+    QProcess second;
+    second.setProcessEnvironment(m_env);
+    second.start(playerBinary(), {wav});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    QTest::qWait(500);
+
+    click(kTrayButton);
+    // The panel (248 x 21) sits in the bottom-right corner, the title strip above it.
+    const QRect panel(1024 - 248, 768 - 21, 248, 21);
+    const auto shows = [&](const QRect& area, QPoint at) {
+        return grab(area).pixelColor(at) != QColor(Qt::black);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows(panel, {4, 10}); }, 10000));
+    EXPECT_FALSE(shows(kMainWindow, {165, 70})) << "the main window is still showing";
+    const QRect time(panel.x() + 94, panel.y() + 5, 58, 11);
+    const QImage before = grab(time);
+    QTest::qWait(1300);
+    EXPECT_NE(grab(time), before) << "the panel's time does not move";
+    const QString artefacts = QStringLiteral(QOR_TEST_ARTEFACTS);
+    QDir().mkpath(artefacts);
+    grab(panel.adjusted(0, -22, 0, 0)).save(artefacts + "/tray-panel-DorvanStyle.png");
+
+    click(panel.topLeft() + QPoint(228 + 8, 2 + 8)); // restore
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows(kMainWindow, {165, 70}); }, 10000));
+    EXPECT_FALSE(shows(panel, {4, 10}));
+    click(kCloseButton);
+    ASSERT_TRUE(player->waitForFinished(15000));
+    IniFile settings(home.filePath("QOR.ini"));
+    EXPECT_EQ(settings.readInteger(u"Tray", u"Left", -1), panel.x());
+    EXPECT_EQ(settings.readInteger(u"Tray", u"Top", -1), panel.y());
+    EXPECT_TRUE(settings.readBool(u"Tray", u"Visible", false));
+    tray.kill();
+    tray.waitForFinished(5000);
+}
+
 TEST_F(PlayerUnderX, RunsFromAReadOnlyMediumWithoutWriting) {
     // A read-only bind mount stands for the CD the player once ran from.
     auto player = startPlayer(
