@@ -264,6 +264,7 @@ void MainWindow::applySettings() {
     m_spectrum->setStyle(
         TSpectrumStyle(std::clamp(settings.readInteger(u"Visualisation", u"Type", 2), 0, 4)));
     m_timeRemaining = settings.readInteger(u"Time remaining", u"Enabled", 0) == 1;
+    m_actions->stayOnTop->setChecked(settings.readBool(u"QOR", u"StayOnTop", false));
 }
 
 int MainWindow::volume() const {

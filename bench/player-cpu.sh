@@ -7,6 +7,9 @@
 #   - CPU: user + system time of the player's process over SECONDS of playback, after 5 s.
 #
 #   bench/player-cpu.sh [SECONDS] [RUNS]     (default 30 s, 3 runs of each, taken in turn)
+#   PLAYERS="qor qmmp" bench/player-cpu.sh   (a subset)
+# A screenshot of each player while it plays goes to /tmp/player-cpu-<player>.png, to check
+# that its visualisation really shows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
@@ -34,7 +37,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-sox -n -r 44100 -c 2 -b 16 "$work/music.wav" synth $((seconds + 20)) sine 220-880 sine 330-660 \
+sox -n -r 44100 -c 2 -b 16 "$work/music.wav" synth $((seconds + 20)) sine 300-5000 sine 1000-12000 \
   pinknoise vol 0.5 remix 1,3 2,3
 lame --quiet -V 2 "$work/music.wav" "$work/music.mp3"
 
@@ -87,22 +90,25 @@ measure() { # player → "startup_ms cpu_percent"
   local player=$1 t0 t1 pid a b
   t0=$(now_ms)
   "start_$player"; pid=$(cat "$work/pid")
-  xdotool search --sync --onlyvisible --pid "$pid" >/dev/null
+  until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do sleep 0.005; done
   t1=$(now_ms)
   sleep 2
   "play_$player"
   sleep 5
   a=$(ticks "$pid"); sleep "$seconds"; b=$(ticks "$pid")
+  ffmpeg -loglevel error -f x11grab -video_size 1280x1024 -i "$DISPLAY" -frames:v 1 -y \
+    "/tmp/player-cpu-$player.png" || true
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
   sleep 1
   awk -v s=$((t1 - t0)) -v d=$((b - a)) -v c="$clk" -v n="$seconds" \
     'BEGIN { printf "%d %.2f\n", s, d / c / n * 100 }'
 }
 
+players=${PLAYERS:-qor qmmp audacious}
 prepare
 declare -A start cpu
 for ((i = 0; i < runs; i++)); do
-  for player in qor qmmp audacious; do
+  for player in $players; do
     read -r s c < <(measure "$player")
     start[$player]+="$s " cpu[$player]+="$c "
   done
@@ -110,7 +116,7 @@ done
 median() { printf '%s\n' $1 | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 printf '%-10s %14s %14s   (median of %d; all runs: start-up ms | CPU %%)\n' player "start-up ms" \
   "CPU % of core" "$runs"
-for player in qor qmmp audacious; do
+for player in $players; do
   printf '%-10s %14s %14s   %s| %s\n' "$player" "$(median "${start[$player]}")" \
     "$(median "${cpu[$player]}")" "${start[$player]}" "${cpu[$player]}"
 done

@@ -37,7 +37,14 @@ int SkinTrackBar::valueAt(int x) const {
                                            width() - thumbWidth());
 }
 
+void SkinTrackBar::sliderChange(SliderChange change) {
+    if (change == SliderValueChange && thumbLeft() == m_paintedThumb)
+        return;
+    QAbstractSlider::sliderChange(change);
+}
+
 void SkinTrackBar::paintEvent(QPaintEvent*) {
+    m_paintedThumb = thumbLeft();
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const auto band = [this](const QImage& image) {

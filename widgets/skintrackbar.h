@@ -19,6 +19,9 @@ public:
     int thumbLeft() const;
 
 protected:
+    // Repaints only when the thumb moves by a pixel: the position bar's value changes every
+    // 50 ms while the thumb stands still for seconds.
+    void sliderChange(SliderChange change) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -31,6 +34,7 @@ private:
     int thumbWidth() const;
 
     skin::TrackBarPictures m_pictures;
+    int m_paintedThumb = -1;
 };
 
 } // namespace qor

@@ -111,6 +111,19 @@ QImage Skin::picture(const SkinSection& section, qreal scale, int hue, int satur
 
 QImage Skin::paint(const QString& name, QSize size, FrameState state, qreal scale, int hue,
                    int saturation) const {
+    const PaintKey key{name, size, int(state), scale, hue, saturation};
+    if (const auto cached = m_paintings.constFind(key); cached != m_paintings.constEnd())
+        return *cached;
+    QImage painted = paintAnew(name, size, state, scale, hue, saturation);
+    // Resizing a window through many sizes must not keep every one of them.
+    if (m_paintings.size() >= kMaxPaintings)
+        m_paintings.clear();
+    m_paintings.insert(key, painted);
+    return painted;
+}
+
+QImage Skin::paintAnew(const QString& name, QSize size, FrameState state, qreal scale, int hue,
+                       int saturation) const {
     const SkinSection section = m_definition.sections.value(name.toUpper());
     if (section.image.isEmpty() || size.isEmpty())
         return {};

@@ -40,12 +40,31 @@ public:
     QImage teaser() const;
 
 private:
+    QImage paintAnew(const QString& section, QSize size, FrameState state, qreal scale, int hue,
+                     int saturation) const;
     // A section's whole picture (every state frame) at a scale and tint.
     QImage picture(const SkinSection& section, qreal scale, int hue, int saturation) const;
+
+    // What a paint was asked for; the displays ask for the same few sizes over and over.
+    struct PaintKey {
+        QString section;
+        QSize size;
+        int state = 0;
+        qreal scale = 1;
+        int hue = 0;
+        int saturation = 0;
+        friend bool operator==(const PaintKey&, const PaintKey&) = default;
+        friend size_t qHash(const PaintKey& key, size_t seed = 0) {
+            return qHashMulti(seed, key.section, key.size.width(), key.size.height(), key.state,
+                              key.scale, key.hue, key.saturation);
+        }
+    };
+    static constexpr qsizetype kMaxPaintings = 512;
 
     SkinDefinition m_definition;
     SkinPackage m_package;
     mutable QHash<QString, QImage> m_pictures;
+    mutable QHash<PaintKey, QImage> m_paintings;
 };
 
 } // namespace qor::skin

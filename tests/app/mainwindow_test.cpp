@@ -176,6 +176,16 @@ TEST_F(MainWindowTest, VolumeHintAndMenuEnabling) {
     EXPECT_FALSE(w.actions().sortMenu()->isEnabled());
 }
 
+TEST_F(MainWindowTest, StayOnTopComesBackFromTheSettings) {
+    config().writeBool(u"QOR", u"StayOnTop", true);
+    MainWindow& w = window();
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(button("STAY_ON_TOP")->isChecked());
+    QTest::mouseClick(button("STAY_ON_TOP"), Qt::LeftButton);
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(w.exitSettings().stayOnTop);
+}
+
 TEST_F(MainWindowTest, AbsentVolumeReadsAsTheBarsMaximum) {
     EXPECT_EQ(window().volume(), 255); // 500, limited by the bar
 }

@@ -121,9 +121,14 @@ protected:
     ::testing::AssertionResult dismissBox(const QProcess& player, qsizetype windowsWithBox) {
         if (!waitForWindows(player, windowsWithBox))
             return ::testing::AssertionFailure() << "no box";
-        xdotool({"key", "Return"});
-        if (!QTest::qWaitFor([&] { return windowsOf(player.processId()).size() < windowsWithBox; },
-                             10000))
+        // The box takes the keyboard a moment after it shows; Enter until it has gone.
+        const auto gone = [&] { return windowsOf(player.processId()).size() < windowsWithBox; };
+        if (!QTest::qWaitFor(
+                [&] {
+                    xdotool({"key", "Return"});
+                    return QTest::qWaitFor(gone, 500);
+                },
+                15000))
             return ::testing::AssertionFailure() << "the box stayed";
         return ::testing::AssertionSuccess();
     }
