@@ -12,6 +12,7 @@
 #include "options/language.h"
 #include "platform/skin/skinmanager.h"
 #include "playlist/playlisttabs.h"
+#include "playlist/playlistwindow.h"
 #include "widgets/minispectrum.h"
 #include "widgets/runstring.h"
 #include "widgets/skinbutton.h"
@@ -226,7 +227,8 @@ void MainWindow::connectControls() {
     a.options->setEnabled(false);
     a.openUrl->setVisible(false);
     m_optionsButton->setEnabled(false);
-    m_playlistButton->setEnabled(false);
+    connect(m_playlistButton, &QAbstractButton::clicked, this, &MainWindow::togglePlaylist);
+    connect(m_openButton, &QAbstractButton::clicked, this, &MainWindow::showPlaylistBelow);
     for (std::size_t i = 0; i < m_modes.size(); ++i) {
         connect(m_modes[i], &QAbstractButton::clicked, a.modes[i], [this, i] {
             // The button's own toggle is undone: the engine's mode decides what shows.
@@ -411,6 +413,44 @@ void MainWindow::dropEvent(QDropEvent* event) {
     m_open->openDropped(urls.constFirst().toLocalFile());
 }
 
+void MainWindow::setPlaylistWindow(PlaylistWindow* playlist) {
+    m_playlist = playlist;
+    playlist->setMainWindow(this);
+    playlist->setWindowFlag(Qt::WindowStaysOnTopHint, m_stayOnTop->isChecked());
+    connect(m_tray.get(), &TrayMode::entered, this, [this] {
+        config().writeBool(u"Temp", u"Value", m_playlist->isVisible());
+        m_playlist->hide();
+    });
+    connect(m_tray.get(), &TrayMode::left, this, [this] {
+        if (config().readBool(u"Temp", u"Value", true))
+            m_playlist->show();
+    });
+    connect(m_playlist, &PlaylistWindow::visibilityChanged, this, [this](bool shown) {
+        m_playlistButton->setToolTip(
+            uiText(shown ? texts::Playlist::HidePlaylist : texts::Playlist::ShowPlaylist));
+    });
+}
+
+void MainWindow::togglePlaylist() {
+    if (!m_playlist)
+        return;
+    m_playlist->setVisible(!m_playlist->isVisible());
+}
+
+void MainWindow::showPlaylistBelow() {
+    if (!m_playlist)
+        return;
+    m_playlist->move(frameGeometry().left(), frameGeometry().bottom() + 1);
+    m_playlist->show();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // The playlist window comes along.
+    if (m_playlist && m_playlist->isVisible() && event->oldPos() != QPoint(-1, -1))
+        m_playlist->move(m_playlist->pos() + event->pos() - event->oldPos());
+}
+
 ExitSettings MainWindow::exitSettings() const {
     ExitSettings s;
     s.stayOnTop = m_stayOnTop->isChecked();
@@ -421,6 +461,11 @@ ExitSettings MainWindow::exitSettings() const {
     s.playMode = m_state.playMode;
     s.timeRemaining = m_timeRemaining;
     s.trayPanel = m_tray->panelState();
+    if (m_playlist) {
+        s.playlistBounds = QRect(m_playlist->pos(), m_playlist->size());
+        s.playlistVisible = m_tray->isActive() ? config().readBool(u"Temp", u"Value", true)
+                                               : m_playlist->isVisible();
+    }
     return s;
 }
 
@@ -434,6 +479,14 @@ void MainWindow::setStayOnTop(bool on) {
     if (visible)
         show();
     setAttribute(Qt::WA_ShowWithoutActivating, false);
+    if (m_playlist) {
+        const bool shown = m_playlist->isVisible();
+        m_playlist->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+        m_playlist->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        if (shown)
+            m_playlist->show();
+        m_playlist->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    }
 }
 
 // Displays
@@ -631,11 +684,20 @@ void MainWindow::setMuteButton(bool pressed) {
     m_mute->setChecked(pressed);
 }
 
-void MainWindow::setLevels(int, int) {}
+void MainWindow::setLevels(int left, int right) {
+    if (m_playlist)
+        m_playlist->setLevels(left, right);
+}
 
-void MainWindow::redrawLists() {}
+void MainWindow::redrawLists() {
+    if (m_playlist)
+        m_playlist->redraw();
+}
 
-void MainWindow::selectEntry(TrackList*, qsizetype) {}
+void MainWindow::selectEntry(TrackList* list, qsizetype row) {
+    if (m_playlist)
+        m_playlist->selectEntry(list, row);
+}
 
 void MainWindow::clearTrayTime() {
     m_trayTime.clear();

@@ -4,6 +4,7 @@
 #include "app/playbackview.h"
 #include "platform/launcherentry.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -20,6 +21,7 @@ class OpenCommands;
 class PlaybackEngine;
 class PlayerActions;
 class PlaylistTabs;
+class PlaylistWindow;
 class SkinButton;
 class SkinCells;
 class SkinTrackBar;
@@ -41,6 +43,8 @@ public:
     ~MainWindow() override;
 
     PlayerActions& actions() { return *m_actions; }
+    // The playlist window it carries along, shows and hides.
+    void setPlaylistWindow(PlaylistWindow* playlist);
     TrayMode& trayMode() { return *m_tray; }
     OpenCommands& openCommands() { return *m_open; }
     // What is written at exit.
@@ -88,6 +92,9 @@ public Q_SLOTS:
     void cycleVisualisation();
     void setVisualisationStyle(int style);
     void setStayOnTop(bool on);
+    void togglePlaylist();
+    // Under the main window, shown.
+    void showPlaylistBelow();
     // Repaints everything from the current skin and shapes the window.
     void applySkin();
 
@@ -101,6 +108,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -124,6 +132,7 @@ private:
     OpenCommands* m_open;
     std::unique_ptr<TrayMode> m_tray;
     std::unique_ptr<SpectrumSource> m_spectrumSource;
+    QPointer<PlaylistWindow> m_playlist;
     LauncherEntry m_launcher;
 
     SkinButton* m_previous;

@@ -16,6 +16,7 @@
 #include "platform/skin/skinmanager.h"
 #include "platform/terminationsignals.h"
 #include "playlist/playlisttabs.h"
+#include "playlist/playlistwindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -87,6 +88,8 @@ int runPlayer(char* programPath, const CommandLine& line) {
     skins.restoreFromSettings();
     PlaybackEngine engine(sound, state, tabs);
     MainWindow mainWindow(engine, state, tabs, skins, configCreated);
+    PlaylistWindow playlistWindow(engine, state, tabs, mainWindow.actions(), skins);
+    mainWindow.setPlaylistWindow(&playlistWindow);
     QObject::connect(&channel, &SingleInstance::recordReceived, &engine,
                      &PlaybackEngine::handleFileCommand);
 
@@ -101,6 +104,7 @@ int runPlayer(char* programPath, const CommandLine& line) {
             writeExitSettings(document, mainWindow.exitSettings());
             file.save(document);
         }
+        playlistWindow.hide();
         tabs.saveAtExit(state);
         QApplication::quit();
     });
@@ -110,6 +114,9 @@ int runPlayer(char* programPath, const CommandLine& line) {
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainWindow, &QWidget::close);
 
     mainWindow.show();
+    playlistWindow.restoreFromSettings(mainWindow.frameGeometry());
+    if (config().readBool(u"Playlist", u"Visible", true))
+        playlistWindow.show();
     channel.listen();
     QTimer::singleShot(0, &engine, [&engine, &line] {
         engine.resumeAtStart(!line.arguments.isEmpty());

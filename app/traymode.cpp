@@ -142,6 +142,7 @@ void TrayMode::enter() {
     }
     ensureWindows();
     m_active = true;
+    Q_EMIT entered();
     m_window.hide();
     m_icon.show();
     m_actions.restore->setVisible(true);
@@ -199,6 +200,7 @@ void TrayMode::leave() {
     m_window.show();
     m_window.raise();
     m_window.activateWindow();
+    Q_EMIT left();
     if (m_engine.isPaused())
         m_window.setTaskbarState(PlaybackView::Taskbar::Paused);
 }

@@ -54,6 +54,11 @@ public Q_SLOTS:
     // A click on the icon: the panel comes or goes.
     void togglePanel();
 
+Q_SIGNALS:
+    // The main window went to the tray, or came back.
+    void entered();
+    void left();
+
 private:
     void ensureWindows();
     void placeRunString();

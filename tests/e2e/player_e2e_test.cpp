@@ -145,8 +145,8 @@ protected:
 
 TEST_F(PlayerUnderX, FirstRunShowsTheWindowAndTheCreatedBox) {
     auto player = startPlayer(playerBinary(), {"--home", home.path()});
-    // The main window and the "Configuration file has been created." box.
-    ASSERT_TRUE(waitForWindows(*player, 2));
+    // The main window, the playlist window and the "Configuration file has been created." box.
+    ASSERT_TRUE(waitForWindows(*player, 3));
     EXPECT_EQ(readFile(home.filePath("QOR.ini")),
               readFile(QStringLiteral(QOR_TEST_DATA "/app/data/QOR.ini.golden")));
     EXPECT_TRUE(QFileInfo(home.filePath("Pls")).isDir());
@@ -187,7 +187,7 @@ TEST_F(PlayerUnderX, PlaysPausesAndKeepsWhatItPlayed) {
     m_env.insert("QOR_AUDIO_SINK", "fakesink sync=true");
 
     auto player = startPlayer(playerBinary(), {"--home", home.path()});
-    ASSERT_TRUE(dismissBox(*player, 2));
+    ASSERT_TRUE(dismissBox(*player, 3));
 
     // A second copy hands the file over; it plays.
     QProcess second;
@@ -218,7 +218,7 @@ TEST_F(PlayerUnderX, PlaysPausesAndKeepsWhatItPlayed) {
     // No notification area under this X server: going to the tray minimises instead (which
     // needs a window manager to take effect) and says so; the window comes back.
     click(kTrayButton);
-    ASSERT_TRUE(dismissBox(*player, 2));
+    ASSERT_TRUE(dismissBox(*player, 3));
     if (windowsOf(player->processId()).isEmpty()) {
         const auto all = xdotool({"search", "--pid", QString::number(player->processId())});
         for (const QString& id :
@@ -263,7 +263,7 @@ TEST_F(PlayerUnderX, GoesToTheTrayAndBack) {
     test::runTool("sox", {"-n", "-r", "44100", "-c", "2", wav, "synth", "20", "sine", "3000"});
     m_env.insert("QOR_AUDIO_SINK", "fakesink sync=true");
     auto player = startPlayer(playerBinary(), {"--home", home.path()});
-    ASSERT_TRUE(dismissBox(*player, 2));
+    ASSERT_TRUE(dismissBox(*player, 3));
     QProcess second;
     second.setProcessEnvironment(m_env);
     second.start(playerBinary(), {wav});

@@ -1,0 +1,661 @@
+#include "playlist/playlistwindow.h"
+
+#include "app/config.h"
+#include "app/playbackengine.h"
+#include "app/playeractions.h"
+#include "options/language.h"
+#include "platform/skin/skinmanager.h"
+#include "playlist/entry.h"
+#include "playlist/filedeletion.h"
+#include "playlist/htmlexport.h"
+#include "playlist/listediting.h"
+#include "playlist/playlisttabs.h"
+#include "playlist/playlistwindowrules.h"
+#include "playlist/quicksearch.h"
+#include "playlist/trackadder.h"
+#include "playlist/trackitemdelegate.h"
+#include "playlist/tracklist.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTabBar>
+
+namespace qor {
+
+namespace {
+
+constexpr int kTabHeight = 25;
+constexpr int kLevelWidth = 9;
+constexpr int kButtonWidth = 32;
+constexpr int kButtonHeight = 17;
+constexpr QSize kMinimum{330, 230};
+const QString kInputTitle = QStringLiteral("QOR Playlist");
+
+} // namespace
+
+struct PlaylistWindow::Items {
+    QAction* play;
+    QAction* moveUp;
+    QAction* moveDown;
+    QAction* removeSelected;
+    QAction* clear;
+    QAction* removeMissing;
+    QAction* removeDuplicates;
+    QAction* removeFiles;
+    QAction* selectAll;
+    QAction* selectNone;
+    QAction* invertSelection;
+    QAction* exportHtml;
+    QAction* addToQueue;
+    QAction* playQueue;
+    QAction* removeFromQueue;
+    QAction* clearQueue;
+    QAction* newTab;
+    QAction* loadTab;
+    QAction* saveTab;
+    QAction* renameTab;
+    QAction* closeTab;
+    QAction* deleteTab;
+    std::array<QAction*, quicksearch::kFieldCount> searchFields;
+};
+
+PlaylistWindow::PlaylistWindow(PlaybackEngine& engine, PlayerState& state, PlaylistTabs& tabs,
+                               PlayerActions& actions, const skin::SkinManager& skins,
+                               QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowCloseButtonHint | Qt::WindowTitleHint)
+    , m_engine(engine)
+    , m_state(state)
+    , m_tabs(tabs)
+    , m_actions(actions)
+    , m_skins(skins)
+    , m_tabBar(new QTabBar(this))
+    , m_view(new QListView(this))
+    , m_delegate(new TrackItemDelegate(this))
+    , m_leftLevel(new QProgressBar(this))
+    , m_rightLevel(new QProgressBar(this))
+    , m_add(new QPushButton(this))
+    , m_del(new QPushButton(QStringLiteral("Del"), this))
+    , m_sort(new QPushButton(QStringLiteral("Sort"), this))
+    , m_misc(new QPushButton(QStringLiteral("Misc"), this))
+    , m_search(new QLineEdit(this))
+    , m_next(new QPushButton(QStringLiteral(">>"), m_search))
+    , m_total(new QLabel(this))
+    , m_items(std::make_unique<Items>()) {
+    setObjectName(QStringLiteral("PlaylistWindow"));
+    setMinimumSize(kMinimum);
+    setAcceptDrops(true);
+    m_add->setText(QStringLiteral("Add"));
+    for (QPushButton* button : {m_add, m_del, m_sort, m_misc, m_next}) {
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setFlat(true);
+    }
+    for (QProgressBar* level : {m_leftLevel, m_rightLevel}) {
+        level->setOrientation(Qt::Vertical);
+        level->setRange(0, 100);
+        level->setValue(0);
+        level->setTextVisible(false);
+    }
+    m_tabBar->setExpanding(false);
+    m_tabBar->setDrawBase(false);
+    m_tabBar->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_view->setItemDelegate(m_delegate);
+    m_view->setUniformItemSizes(true);
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_view->setMouseTracking(true);
+    m_view->installEventFilter(this);
+    m_search->installEventFilter(this);
+    m_search->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_delegate->setPlayingRow(
+        [this](const TrackList* shown) { return shown == m_shown ? m_playingRow : -1; });
+
+    for (int i = 0; i < tabs.count(); ++i)
+        m_tabBar->addTab(tabs.caption(i));
+    m_tabBar->setCurrentIndex(tabs.activeIndex());
+    connect(&tabs, &PlaylistTabs::tabInserted, this,
+            [this](int index) { m_tabBar->insertTab(index, m_tabs.caption(index)); });
+    connect(&tabs, &PlaylistTabs::tabRemoved, m_tabBar, &QTabBar::removeTab);
+    connect(&tabs, &PlaylistTabs::captionChanged, this,
+            [this](int index) { m_tabBar->setTabText(index, m_tabs.caption(index)); });
+    connect(&tabs, &PlaylistTabs::activeChanged, this, [this](int index) {
+        m_tabBar->setCurrentIndex(index);
+        showList(index);
+    });
+    connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) {
+        if (index >= 0 && index != m_tabs.activeIndex())
+            m_tabs.setActiveIndex(index);
+    });
+    connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        m_engine.playEntry(m_tabs.activeIndex(), index.row());
+    });
+    connect(m_search, &QLineEdit::textEdited, this, &PlaylistWindow::searchTyped);
+    connect(m_next, &QPushButton::clicked, this, &PlaylistWindow::findNext);
+    connect(&skins, &skin::SkinManager::skinChanged, this, &PlaylistWindow::applySkin);
+
+    buildMenus();
+    setSearchField(config().readInteger(u"Playlist", u"SrchBy", 0));
+    m_delegate->setShowTrackInfo(config().readBool(u"Playlist", u"ShowTrackInfo", true));
+    const bool levels = config().readBool(u"Playlist", u"ShowVU", true);
+    m_leftLevel->setVisible(levels);
+    m_rightLevel->setVisible(levels);
+    applySkin();
+    retranslate();
+    showList(tabs.activeIndex());
+    resize(kMinimum);
+}
+
+PlaylistWindow::~PlaylistWindow() = default;
+
+TrackList* PlaylistWindow::list() const {
+    return m_tabs.currentList();
+}
+
+void PlaylistWindow::buildMenus() {
+    Items& it = *m_items;
+    const auto make = [this](QMenu* menu, const auto& slot) {
+        QAction* action = menu->addAction(QString());
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    m_listMenu = new QMenu(this);
+    m_addMenu = new QMenu(this);
+    m_delMenu = new QMenu(this);
+    m_removeMenu = new QMenu(m_delMenu);
+    m_miscMenu = new QMenu(this);
+    m_tabMenu = new QMenu(this);
+    m_searchMenu = new QMenu(this);
+    m_queueMenu = new QMenu(m_listMenu);
+
+    m_addMenu->addActions(
+        {m_actions.openFiles, m_actions.openFolder, m_actions.openPlaylist, m_actions.openUrl});
+
+    it.play = make(m_listMenu, [this] {
+        if (TrackList* l = list(); l && l->selectedRows().size() == 1)
+            m_engine.playEntry(m_tabs.activeIndex(), l->selectedRows().constFirst());
+    });
+    m_listMenu->addMenu(m_addMenu);
+    m_listMenu->addMenu(m_queueMenu);
+    it.addToQueue = make(m_queueMenu, [this] { m_engine.addToQueue(); });
+    it.playQueue = make(m_queueMenu, [this] { m_engine.startQueue(); });
+    it.removeFromQueue = make(m_queueMenu, [this] { m_engine.removeFromQueue(); });
+    it.clearQueue = make(m_queueMenu, [this] { m_engine.clearQueue(); });
+    m_listMenu->addSeparator();
+    it.removeSelected = make(m_listMenu, [this] {
+        if (TrackList* l = list())
+            l->removeSelected();
+    });
+    it.clear = make(m_listMenu, &PlaylistWindow::clearList);
+    it.moveUp = make(m_listMenu, [this] {
+        if (TrackList* l = list())
+            l->moveCurrentUp();
+    });
+    it.moveDown = make(m_listMenu, [this] {
+        if (TrackList* l = list())
+            l->moveCurrentDown();
+    });
+    m_listMenu->addSeparator();
+    m_listMenu->addMenu(m_actions.sortMenu());
+    m_listMenu->addMenu(m_actions.modeMenu());
+
+    m_delMenu->addAction(it.removeSelected);
+    m_delMenu->addAction(it.clear);
+    m_delMenu->addMenu(m_removeMenu);
+    it.removeMissing = make(m_removeMenu, [this] {
+        if (TrackList* l = list())
+            l->remove(listediting::missingFileRows(
+                l->entries(), [](const QString& path) { return QFileInfo::exists(path); }));
+    });
+    it.removeDuplicates = make(m_removeMenu, [this] {
+        if (TrackList* l = list())
+            l->setEntries(listediting::withoutDuplicates(l->entries()));
+    });
+    it.removeFiles = make(m_removeMenu, &PlaylistWindow::deleteFiles);
+
+    it.selectAll = make(m_miscMenu, [this] {
+        if (TrackList* l = list())
+            l->selectAll();
+    });
+    it.selectNone = make(m_miscMenu, [this] {
+        if (TrackList* l = list())
+            l->selectNone();
+    });
+    it.invertSelection = make(m_miscMenu, [this] {
+        if (TrackList* l = list())
+            l->invertSelection();
+    });
+    it.exportHtml = make(m_miscMenu, &PlaylistWindow::exportHtml);
+
+    it.newTab = make(m_tabMenu, &PlaylistWindow::askNewPlaylist);
+    it.loadTab = m_actions.openPlaylist;
+    m_tabMenu->addAction(it.loadTab);
+    it.saveTab = make(m_tabMenu, &PlaylistWindow::saveAs);
+    it.renameTab = make(m_tabMenu, &PlaylistWindow::askRename);
+    it.closeTab = make(m_tabMenu, [this] { m_tabs.closeActive(m_state); });
+    it.deleteTab = make(m_tabMenu, &PlaylistWindow::confirmDelete);
+
+    auto* fields = new QActionGroup(m_searchMenu);
+    for (int i = 0; i < quicksearch::kFieldCount; ++i) {
+        QAction* field = make(m_searchMenu, [this, i] {
+            setSearchField(i);
+            config().writeInteger(u"Playlist", u"SrchBy", i);
+        });
+        field->setCheckable(true);
+        fields->addAction(field);
+        it.searchFields[std::size_t(i)] = field;
+    }
+
+    for (QMenu* menu : {m_listMenu, m_delMenu, m_miscMenu, m_tabMenu})
+        connect(menu, &QMenu::aboutToShow, this, &PlaylistWindow::updateEnabling);
+    connect(m_actions.sortMenu(), &QMenu::aboutToShow, this, &PlaylistWindow::updateEnabling);
+    connect(m_view, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_listMenu->popup(m_view->viewport()->mapToGlobal(at)); });
+    connect(m_tabBar, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_tabMenu->popup(m_tabBar->mapToGlobal(at)); });
+    connect(m_search, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_searchMenu->popup(m_search->mapToGlobal(at)); });
+    const auto atMouse = [](QMenu* menu) { return [menu] { menu->popup(QCursor::pos()); }; };
+    connect(m_add, &QPushButton::clicked, this, atMouse(m_addMenu));
+    connect(m_del, &QPushButton::clicked, this, atMouse(m_delMenu));
+    connect(m_sort, &QPushButton::clicked, this, atMouse(m_actions.sortMenu()));
+    connect(m_misc, &QPushButton::clicked, this, atMouse(m_miscMenu));
+}
+
+void PlaylistWindow::retranslate() {
+    const LanguageFile language;
+    using namespace texts;
+    Items& it = *m_items;
+    setWindowTitle(language.text(Main::Playlist));
+    it.play->setText(language.text(Playlist::Play));
+    m_addMenu->setTitle(language.text(Playlist::Add));
+    m_queueMenu->setTitle(language.text(Playlist::Queue));
+    it.addToQueue->setText(language.text(Playlist::AddToQueue));
+    it.playQueue->setText(language.text(Playlist::PlayQueue));
+    it.removeFromQueue->setText(language.text(Playlist::DelFromQueue));
+    it.clearQueue->setText(language.text(Playlist::ClearQueue));
+    it.removeSelected->setText(language.text(Playlist::RemoveSel));
+    it.clear->setText(language.text(Playlist::Clear));
+    it.moveUp->setText(language.text(Playlist::MoveUp));
+    it.moveDown->setText(language.text(Playlist::MoveDown));
+    m_removeMenu->setTitle(language.text(Playlist::Remove));
+    it.removeMissing->setText(language.text(Playlist::RemoveMissing));
+    it.removeDuplicates->setText(language.text(Playlist::RemoveDuplicates));
+    it.removeFiles->setText(language.text(Playlist::RemovePhys));
+    it.selectAll->setText(language.text(Playlist::SelectAll));
+    it.selectNone->setText(language.text(Playlist::SelectNone));
+    it.invertSelection->setText(language.text(Playlist::InvertSelection));
+    it.exportHtml->setText(language.text(Playlist::GenerateHTML));
+    it.newTab->setText(language.text(Playlist::NewPlaylist));
+    it.saveTab->setText(language.text(Playlist::SavePlaylist));
+    it.renameTab->setText(language.text(Playlist::RenamePlaylist));
+    it.closeTab->setText(language.text(Playlist::ClosePlaylist));
+    it.deleteTab->setText(language.text(Playlist::DeletePlaylist));
+    const std::array fieldTexts{Playlist::SrchByTags,    Playlist::SrchByArtist,
+                                Playlist::SrchByTitle,   Playlist::SrchByFileName,
+                                Playlist::SrchByTime,    Playlist::SrchByFormat,
+                                Playlist::SrchByBitrate, Playlist::SrchBySamplerate};
+    for (std::size_t i = 0; i < fieldTexts.size(); ++i)
+        it.searchFields[i]->setText(language.text(fieldTexts[i]));
+    m_search->setPlaceholderText(language.text(Playlist::QuickSrch));
+    m_search->setToolTip(language.text(Playlist::Search));
+    m_total->setToolTip(language.text(Playlist::AllTimeHint));
+    m_delegate->setNoInfoText(language.text(Playlist::NoInfo));
+}
+
+void PlaylistWindow::applySkin() {
+    const skin::Skin& skin = m_skins.skin();
+    TrackItemDelegate::Colors colors = m_delegate->colors();
+    const QColor selection = skin.color(QStringLiteral("BUTTON_HUGE"));
+    const QColor playing = skin.hotColor(QStringLiteral("BUTTON_HUGE"));
+    if (selection.isValid())
+        colors.selection = selection;
+    if (playing.isValid())
+        colors.playing = playing;
+    m_delegate->setColors(colors);
+    // The window around the list takes the list's dark tones and the skin's text colour.
+    const QColor text = skin.fontColor().isValid() ? skin.fontColor() : colors.text;
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, colors.background.darker(125));
+    palette.setColor(QPalette::Button, colors.background);
+    palette.setColor(QPalette::Base, colors.background);
+    palette.setColor(QPalette::AlternateBase, colors.background.lighter(110));
+    palette.setColor(QPalette::Highlight, colors.playing);
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::ButtonText, QPalette::Text, QPalette::PlaceholderText})
+        palette.setColor(role, role == QPalette::PlaceholderText ? text.darker(140) : text);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    m_view->viewport()->update();
+}
+
+void PlaylistWindow::showList(int index) {
+    TrackList* shown = m_tabs.list(index);
+    if (shown == m_shown)
+        return;
+    if (m_shown) {
+        const int previous = m_tabs.indexOf(m_shown);
+        if (previous >= 0)
+            m_tabs.setTopIndex(previous, m_view->indexAt(QPoint(1, 1)).row());
+        disconnect(m_shown, nullptr, this, nullptr);
+    }
+    m_shown = shown;
+    m_view->setModel(shown);
+    if (!shown)
+        return;
+    m_view->setSelectionModel(shown->selectionModel());
+    // Any change of the entries may move the playing entry and changes the total.
+    const auto changed = [this] {
+        updatePlayingRow();
+        updateTotalTime();
+    };
+    connect(shown, &TrackList::rowsInserted, this, changed);
+    connect(shown, &TrackList::rowsRemoved, this, changed);
+    connect(shown, &TrackList::rowsMoved, this, changed);
+    connect(shown, &TrackList::modelReset, this, changed);
+    connect(shown, &TrackList::layoutChanged, this, changed);
+    connect(shown, &TrackList::dataChanged, this, changed);
+    const int top = m_tabs.topIndex(index);
+    if (top > 0 && top < shown->size())
+        m_view->scrollTo(shown->index(top), QAbstractItemView::PositionAtTop);
+    updatePlayingRow();
+    updateTotalTime();
+}
+
+void PlaylistWindow::updatePlayingRow() {
+    const int playingTab = m_state.PlsCur;
+    m_playingRow = -1;
+    if (m_shown && playingTab >= 0 && m_tabs.list(playingTab) == m_shown &&
+        !m_state.CurrentTrack.FileName.isEmpty())
+        m_playingRow = entry::prefixLookup(m_shown->entries(), m_state.CurrentTrack.FileName);
+    m_view->viewport()->update();
+}
+
+void PlaylistWindow::updateTotalTime() {
+    m_total->setText(m_shown ? entry::totalTime(m_shown->entries()) : QStringLiteral("00:00:00"));
+}
+
+void PlaylistWindow::redraw() {
+    updatePlayingRow();
+}
+
+void PlaylistWindow::selectEntry(TrackList* target, qsizetype row) {
+    if (!target || row < 0 || row >= target->size())
+        return;
+    target->setCurrentRow(row);
+    target->select(row, QItemSelectionModel::ClearAndSelect);
+    if (target == m_shown)
+        m_view->scrollTo(target->index(int(row)));
+}
+
+void PlaylistWindow::setLevels(int left, int right) {
+    m_leftLevel->setValue(std::clamp(left, 0, 100));
+    m_rightLevel->setValue(std::clamp(right, 0, 100));
+}
+
+void PlaylistWindow::updateEnabling() {
+    const TrackList* l = list();
+    playlistwindow::Counts counts;
+    counts.entries = l ? l->size() : 0;
+    counts.selected = l ? l->selectedRows().size() : 0;
+    counts.queued = m_state.Ochered.size();
+    counts.playing = m_engine.isPlaying();
+    counts.tabs = m_tabs.count();
+    const playlistwindow::Enabling e = playlistwindow::enabling(counts);
+    Items& it = *m_items;
+    it.play->setEnabled(e.play);
+    it.moveUp->setEnabled(e.play);
+    it.moveDown->setEnabled(e.play);
+    for (QAction* queue : {it.playQueue, it.removeFromQueue, it.clearQueue})
+        queue->setEnabled(e.queueCommands);
+    it.removeSelected->setEnabled(e.removeSelected);
+    it.removeFiles->setEnabled(e.removeSelected);
+    it.clear->setEnabled(e.clear);
+    it.removeMissing->setEnabled(e.clear);
+    it.removeDuplicates->setEnabled(e.removeDuplicates);
+    m_actions.sortMenu()->setEnabled(e.sort);
+    for (QAction* sort : m_actions.sortMenu()->actions())
+        sort->setEnabled(e.sort);
+    it.selectAll->setEnabled(e.selectAll);
+    it.exportHtml->setEnabled(e.selectAll);
+    it.selectNone->setEnabled(e.changeSelection);
+    it.invertSelection->setEnabled(e.changeSelection);
+    it.closeTab->setEnabled(e.closeTab);
+    it.saveTab->setEnabled(e.saveTab);
+}
+
+// Quick search
+
+void PlaylistWindow::setSearchField(int field) {
+    m_searchField = int(quicksearch::fieldFromSetting(field));
+    m_items->searchFields[std::size_t(m_searchField)]->setChecked(true);
+}
+
+void PlaylistWindow::searchTyped(const QString& text) {
+    TrackList* l = list();
+    if (!l || text.isEmpty())
+        return;
+    l->selectNone();
+    const qsizetype found =
+        quicksearch::findFirst(l->entries(), text, quicksearch::Field(m_searchField));
+    if (found < 0)
+        return;
+    l->select(found);
+    m_view->scrollTo(l->index(int(found)), QAbstractItemView::PositionAtTop);
+}
+
+void PlaylistWindow::findNext() {
+    TrackList* l = list();
+    if (!l || m_search->text().isEmpty())
+        return;
+    const qsizetype from = l->currentRow() + 1;
+    const qsizetype found =
+        quicksearch::findFirst(l->entries(), m_search->text(), quicksearch::Field(m_searchField),
+                               std::max<qsizetype>(from, 0));
+    if (found < 0)
+        return;
+    l->setCurrentRow(found);
+    l->select(found, QItemSelectionModel::ClearAndSelect);
+    m_view->scrollTo(l->index(int(found)), QAbstractItemView::PositionAtTop);
+}
+
+// Commands that ask first
+
+void PlaylistWindow::clearList() {
+    TrackList* l = list();
+    if (!l)
+        return;
+    if (QMessageBox::question(this, uiText(texts::Playlist::Confirmation),
+                              uiText(texts::Playlist::AreYouSure),
+                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+        l->clear();
+}
+
+void PlaylistWindow::deleteFiles() {
+    TrackList* l = list();
+    if (!l)
+        return;
+    deleteSelectedFiles(*l, [this](const QString& line) {
+        return QMessageBox::question(this, uiText(texts::Playlist::Confirmation),
+                                     entry::playedPath(line) + u'\n' +
+                                         uiText(texts::Playlist::AreYouSure),
+                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    });
+}
+
+void PlaylistWindow::exportHtml() {
+    TrackList* l = list();
+    if (!l)
+        return;
+    const QString path = QFileDialog::getSaveFileName(
+        this, uiText(texts::Playlist::SaveHTML), QString(), QStringLiteral("HTML (*.html *.htm)"));
+    if (!path.isEmpty() && !saveHtml(path, l->entries()))
+        QMessageBox::warning(this, kInputTitle, QFileInfo(path).fileName());
+}
+
+void PlaylistWindow::askNewPlaylist() {
+    for (;;) {
+        bool ok = false;
+        const QString name =
+            QInputDialog::getText(this, kInputTitle, uiText(texts::Playlist::PlaylistName),
+                                  QLineEdit::Normal, PlaylistTabs::proposedName(), &ok);
+        if (!ok)
+            return;
+        if (m_tabs.newPlaylist(name))
+            return;
+        QMessageBox::information(this, kInputTitle, uiText(texts::Playlist::PlaylistNameExist));
+    }
+}
+
+void PlaylistWindow::askRename() {
+    for (;;) {
+        bool ok = false;
+        const QString name =
+            QInputDialog::getText(this, kInputTitle, uiText(texts::Playlist::PlaylistName),
+                                  QLineEdit::Normal, m_tabs.caption(m_tabs.activeIndex()), &ok);
+        if (!ok)
+            return;
+        if (m_tabs.rename(name) != PlaylistTabs::RenameResult::NameTaken)
+            return;
+        QMessageBox::information(this, kInputTitle, uiText(texts::Playlist::PlaylistNameExist));
+    }
+}
+
+void PlaylistWindow::confirmDelete() {
+    if (QMessageBox::question(this, kInputTitle,
+                              uiText(texts::Playlist::PlaylistDelConfrm) + u'\n' +
+                                  uiText(texts::Playlist::AreYouSure),
+                              QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
+        m_tabs.deleteActive(m_state);
+}
+
+void PlaylistWindow::saveAs() {
+    QString path = QFileDialog::getSaveFileName(this, uiText(texts::Playlist::SaveDialog),
+                                                QString(), QStringLiteral("QOR Playlist (*.qorp)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".qorp");
+    if (!m_tabs.saveAs(path))
+        QMessageBox::warning(this, kInputTitle, QFileInfo(path).fileName());
+}
+
+// Window
+
+void PlaylistWindow::restoreFromSettings(const QRect& main) {
+    const IniFile settings = config();
+    const QRect bounds(
+        settings.readInteger(u"Playlist", u"Left", main.left()),
+        settings.readInteger(u"Playlist", u"Top", main.top() + main.height()),
+        std::max(settings.readInteger(u"Playlist", u"Width", 330), kMinimum.width()),
+        std::max(settings.readInteger(u"Playlist", u"Height", 230), kMinimum.height()));
+    resize(bounds.size());
+    move(bounds.topLeft());
+}
+
+void PlaylistWindow::showEvent(QShowEvent* event) {
+    retranslate();
+    QWidget::showEvent(event);
+    Q_EMIT visibilityChanged(true);
+}
+
+void PlaylistWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    Q_EMIT visibilityChanged(false);
+}
+
+void PlaylistWindow::closeEvent(QCloseEvent* event) {
+    // The close button hides the window; the program goes on.
+    event->ignore();
+    hide();
+}
+
+void PlaylistWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (!m_mainWindow || !isVisible())
+        return;
+    const QScreen* where = screen();
+    const QPoint workArea = where ? where->availableGeometry().topLeft() : QPoint();
+    const QPoint at = playlistwindow::docked(pos(), frameGeometry().size(),
+                                             m_mainWindow->frameGeometry(), workArea);
+    if (at != pos())
+        move(at);
+}
+
+void PlaylistWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void PlaylistWindow::layOut() {
+    const int W = width();
+    const int H = height();
+    const bool levels = !m_leftLevel->isHidden();
+    const int side = levels ? kLevelWidth + 6 : 4;
+    const int listWidth = W - 2 * side;
+    const int bottom = H - kButtonHeight - 6;
+    m_tabBar->setGeometry(side, 2, listWidth, kTabHeight);
+    m_view->setGeometry(side, 2 + kTabHeight, listWidth, bottom - 2 - kTabHeight - 2);
+    m_leftLevel->setGeometry(3, 2 + kTabHeight, kLevelWidth, bottom - 4 - kTabHeight);
+    m_rightLevel->setGeometry(W - 3 - kLevelWidth, 2 + kTabHeight, kLevelWidth,
+                              bottom - 4 - kTabHeight);
+    int x = side;
+    for (QPushButton* button : {m_add, m_del, m_sort, m_misc}) {
+        button->setGeometry(x, bottom + 2, kButtonWidth, kButtonHeight);
+        x += kButtonWidth;
+    }
+    const int totalWidth =
+        m_total->fontMetrics().horizontalAdvance(QStringLiteral("000:00:00")) + 6;
+    const int searchLeft = x + 8;
+    const int searchWidth = std::max(W - side - totalWidth - searchLeft - 3, 40);
+    m_search->setGeometry(searchLeft, bottom + 1, searchWidth, 20);
+    m_next->setGeometry(searchWidth - 2 - 22, 1, 22, 18);
+    m_total->setGeometry(searchLeft + searchWidth + 3, bottom + 1, totalWidth, 20);
+}
+
+bool PlaylistWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_view && event->type() == QEvent::FocusIn)
+        m_search->clear(); // the placeholder shows again
+    if (watched == m_search &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress)) {
+        const TrackList* l = list();
+        m_search->setReadOnly(!l || l->size() <= 2);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PlaylistWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void PlaylistWindow::dropEvent(QDropEvent* event) {
+    TrackList* l = list();
+    if (!l)
+        return;
+    event->acceptProposedAction();
+    // In the order given; the adder runs its requests in turn, playlist files included.
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QString path = url.toLocalFile();
+        if (QFileInfo(path).isDir() || TrackAdder::isAudioFile(path))
+            m_tabs.adder().add(l, {path});
+        else if (PlaylistTabs::isPlaylistFile(path))
+            m_tabs.openPlaylistFile(path);
+    }
+}
+
+} // namespace qor

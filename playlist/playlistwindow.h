@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTabBar;
+
+namespace qor {
+
+namespace skin {
+class SkinManager;
+}
+class PlaybackEngine;
+class PlayerActions;
+class PlaylistTabs;
+class TrackItemDelegate;
+class TrackList;
+struct PlayerState;
+
+// The playlist window: the tabs, the current list drawn two lines an entry, the channel
+// levels, the menus of the list commands, quick search and the total time. It is hidden, not
+// closed, and snaps to the main window. One view shows whichever list is active; each list
+// keeps its own selection and first visible line.
+class PlaylistWindow : public QWidget {
+    Q_OBJECT
+public:
+    PlaylistWindow(PlaybackEngine& engine, PlayerState& state, PlaylistTabs& tabs,
+                   PlayerActions& actions, const skin::SkinManager& skins,
+                   QWidget* parent = nullptr);
+    ~PlaylistWindow() override;
+
+    // The main window it docks to.
+    void setMainWindow(QWidget* mainWindow) { m_mainWindow = mainWindow; }
+    QListView* view() const { return m_view; }
+    TrackItemDelegate* delegate() const { return m_delegate; }
+    // The search box's menu of the fields it searches.
+    QMenu* searchMenu() const { return m_searchMenu; }
+
+    void setLevels(int left, int right);
+    // Redraws the lists: the playing entry may have changed.
+    void redraw();
+    void selectEntry(TrackList* list, qsizetype row);
+    // The restored bounds and options of the last run.
+    void restoreFromSettings(const QRect& mainWindow);
+
+public Q_SLOTS:
+    void findNext();
+
+Q_SIGNALS:
+    void visibilityChanged(bool shown);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    void retranslate();
+    void layOut();
+    void showList(int index);
+    void updatePlayingRow();
+    void updateTotalTime();
+    void updateEnabling();
+    void searchTyped(const QString& text);
+    void setSearchField(int field);
+    void askNewPlaylist();
+    void askRename();
+    void confirmDelete();
+    void saveAs();
+    void clearList();
+    void deleteFiles();
+    void exportHtml();
+    void applySkin();
+    TrackList* list() const;
+
+    PlaybackEngine& m_engine;
+    PlayerState& m_state;
+    PlaylistTabs& m_tabs;
+    PlayerActions& m_actions;
+    const skin::SkinManager& m_skins;
+    QPointer<QWidget> m_mainWindow;
+    QPointer<TrackList> m_shown;
+    qsizetype m_playingRow = -1;
+    int m_searchField = 0;
+
+    QTabBar* m_tabBar;
+    QListView* m_view;
+    TrackItemDelegate* m_delegate;
+    QProgressBar* m_leftLevel;
+    QProgressBar* m_rightLevel;
+    QPushButton* m_add;
+    QPushButton* m_del;
+    QPushButton* m_sort;
+    QPushButton* m_misc;
+    QLineEdit* m_search;
+    QPushButton* m_next;
+    QLabel* m_total;
+
+    QMenu* m_listMenu;
+    QMenu* m_addMenu;
+    QMenu* m_delMenu;
+    QMenu* m_removeMenu;
+    QMenu* m_miscMenu;
+    QMenu* m_tabMenu;
+    QMenu* m_searchMenu;
+    QMenu* m_queueMenu;
+    struct Items;
+    std::unique_ptr<Items> m_items;
+};
+
+} // namespace qor

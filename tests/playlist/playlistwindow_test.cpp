@@ -1,0 +1,133 @@
+// The playlist window offscreen: how an entry is drawn, quick search, the tab commands.
+#include "app/config.h"
+#include "app/playbackengine.h"
+#include "app/playeractions.h"
+#include "app/sound/soundlibrary.h"
+#include "platform/skin/skinmanager.h"
+#include "playlist/playlisttabs.h"
+#include "playlist/playlistwindow.h"
+#include "playlist/trackitemdelegate.h"
+#include "playlist/tracklist.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace qor;
+
+namespace {
+
+const QString kMp3 = QStringLiteral("/music/Beat It.mp3|Michael|beat it|04:18|256|44,1|Stereo");
+const QString kBare = QStringLiteral("/music/song.mp3|||03:00|||");
+const QString kStream = QStringLiteral("http://radio.example/live|Station||00:00|128|44,1|");
+
+TEST(TrackItemDelegate, SecondLine) {
+    TrackItemDelegate delegate;
+    EXPECT_EQ(delegate.detailsLine(kMp3), "MP3 :: 256kbps, 44,1kHz, Stereo");
+    EXPECT_EQ(delegate.detailsLine(kBare), "MP3 :: Нет информации");
+    EXPECT_EQ(delegate.detailsLine(kStream), "Net Radio :: 128kbps, 44,1kHz");
+    EXPECT_EQ(delegate.detailsLine(u"/a/b.flac|||||48|Mono"), "FLA :: 48kHz, Mono");
+}
+
+// Renders row of a list as the view would and returns the picture.
+QImage renderItem(TrackItemDelegate& delegate, TrackList& list, int row, bool selected) {
+    QImage image(330, delegate.itemHeight(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.rect = image.rect();
+    option.state = QStyle::State_Enabled | (selected ? QStyle::State_Selected : QStyle::State_None);
+    delegate.paint(&painter, option, list.index(row));
+    return image;
+}
+
+int pixelsOf(const QImage& image, const QColor& color) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == color;
+    return count;
+}
+
+TEST(TrackItemDelegate, ColoursOfSelectedAndPlayingEntries) {
+    TrackList list;
+    list.setEntries({kMp3, kMp3, kStream});
+    TrackItemDelegate delegate;
+    delegate.setPlayingRow([](const TrackList*) { return 0; });
+    const TrackItemDelegate::Colors colors = delegate.colors();
+
+    const QImage playing = renderItem(delegate, list, 0, false);
+    EXPECT_EQ(playing.pixelColor(0, 0), colors.background);
+    EXPECT_GT(pixelsOf(playing, colors.playing), 10);
+    // The same file again further down is not the playing entry.
+    const QImage again = renderItem(delegate, list, 1, true);
+    EXPECT_EQ(again.pixelColor(0, 0), colors.selection);
+    EXPECT_EQ(pixelsOf(again, colors.playing), 0);
+    EXPECT_GT(pixelsOf(again, Qt::white), 10);
+
+    delegate.setShowTrackInfo(false);
+    EXPECT_EQ(renderItem(delegate, list, 2, false).height(), 20);
+}
+
+class PlaylistWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { SoundLibrary::initialiseGStreamer(); }
+
+    void SetUp() override {
+        tabs.list(0)->setEntries(
+            {kMp3, kBare, kStream, QStringLiteral("/music/other.wav|||01:00|1411|44,1|Stereo")});
+        window.show();
+    }
+    QLineEdit* search() { return window.findChild<QLineEdit*>(); }
+    void type(const QString& text) {
+        QTest::mouseClick(search(), Qt::LeftButton);
+        search()->clear();
+        QTest::keyClicks(search(), text);
+    }
+
+    test::TempHome home;
+    SoundLibrary sound;
+    PlayerState state;
+    PlaylistTabs tabs;
+    PlaybackEngine engine{sound, state, tabs};
+    skin::SkinManager skins;
+    PlayerActions actions{engine, state, tabs};
+    PlaylistWindow window{engine, state, tabs, actions, skins};
+};
+
+TEST_F(PlaylistWindowTest, QuickSearch) {
+    TrackList& list = *tabs.list(0);
+    type("BEAT");
+    EXPECT_EQ(list.selectedRows(), QList<qsizetype>{0});
+
+    // Format mode: ".mp" and "mp3" find the MP3 entries; find next goes on, then stops.
+    window.findChild<QListView*>()->setFocus();
+    QTest::qWait(10);
+    search()->setFocus();
+    window.searchMenu()->actions()[5]->trigger();
+    type(".mp");
+    EXPECT_EQ(list.selectedRows(), QList<qsizetype>{0});
+    list.setCurrentRow(0);
+    window.findNext();
+    EXPECT_EQ(list.selectedRows(), QList<qsizetype>{1});
+    window.findNext();
+    EXPECT_EQ(list.selectedRows(), QList<qsizetype>{1}); // no later match: it stays
+    EXPECT_EQ(config().readInteger(u"Playlist", u"SrchBy", 0), 5);
+
+    // Two entries are too few to search.
+    list.setEntries({kMp3, kBare});
+    QTest::mouseClick(search(), Qt::LeftButton);
+    search()->setFocus();
+    EXPECT_TRUE(search()->isReadOnly());
+}
+
+} // namespace
