@@ -218,6 +218,7 @@ void MainWindow::connectControls() {
     connect(a.openFiles, &QAction::triggered, m_open, &OpenCommands::openFiles);
     connect(a.openFolder, &QAction::triggered, m_open, &OpenCommands::openFolder);
     connect(a.openPlaylist, &QAction::triggered, m_open, &OpenCommands::openPlaylist);
+    connect(a.openUrl, &QAction::triggered, m_open, &OpenCommands::openUrl);
     connect(m_mute, &QAbstractButton::clicked, &m_engine, &PlaybackEngine::setMute);
     connect(a.about, &QAction::triggered, this, [this] {
         AboutWindow about(this);
@@ -225,7 +226,6 @@ void MainWindow::connectControls() {
     });
     // Their windows are still to come.
     a.options->setEnabled(false);
-    a.openUrl->setVisible(false);
     m_optionsButton->setEnabled(false);
     connect(m_playlistButton, &QAbstractButton::clicked, this, &MainWindow::togglePlaylist);
     connect(m_openButton, &QAbstractButton::clicked, this, &MainWindow::showPlaylistBelow);

@@ -3,8 +3,10 @@
 #include "app/playbackengine.h"
 #include "app/version.h"
 #include "options/language.h"
+#include "playlist/addurldialog.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/trackadder.h"
+#include "playlist/tracklist.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -56,6 +58,14 @@ void OpenCommands::openPlaylist() {
         QStringLiteral("QOR playlist (*.qorp);;M3U (*.m3u *.m3u8);;PLS (*.pls)"));
     if (!file.isEmpty() && QFileInfo(file).isFile())
         m_tabs.openPlaylistFile(file);
+}
+
+void OpenCommands::openUrl() {
+    AddUrlDialog dialog(m_window);
+    dialog.exec();
+    const QString entry = dialog.entry();
+    if (!entry.isEmpty())
+        m_tabs.currentList()->append({entry});
 }
 
 void OpenCommands::openDropped(const QString& path) {

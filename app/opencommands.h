@@ -27,6 +27,8 @@ public Q_SLOTS:
     void openAndPlay();
     void openFolder();
     void openPlaylist();
+    // A stream address, appended to the current list.
+    void openUrl();
     // The first item dropped on the main window: a folder, an audio file or a playlist file.
     void openDropped(const QString& path);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 class QLabel;
@@ -84,6 +85,9 @@ private:
     void exportHtml();
     void applySkin();
     TrackList* list() const;
+    // Reordering by dragging within the list; true when the event was the drag's.
+    bool dragEvent(QEvent* event);
+    void autoScroll();
 
     PlaybackEngine& m_engine;
     PlayerState& m_state;
@@ -93,6 +97,11 @@ private:
     QPointer<QWidget> m_mainWindow;
     QPointer<TrackList> m_shown;
     qsizetype m_playingRow = -1;
+    qsizetype m_pressedRow = -1;
+    QPoint m_pressedAt;
+    bool m_dragging = false;
+    bool GoingUp = false;
+    QTimer m_scrollTimer;
     int m_searchField = 0;
 
     QTabBar* m_tabBar;

@@ -4,8 +4,11 @@
 #include "playlist/entry.h"
 #include "playlist/tracklist.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace qor {
 
@@ -101,6 +104,17 @@ void TrackItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
     }
     painter->restore();
+}
+
+bool TrackItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                  const QStyleOptionViewItem&, const QModelIndex& index) {
+    const QString line = index.data(TrackList::EntryRole).toString();
+    const QStringView file = entry::fieldView(line, entry::Field::FileName);
+    if (file.contains(u"http://"))
+        QToolTip::showText(event->globalPos(), file.toString(), view);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 QSize TrackItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {

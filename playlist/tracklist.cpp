@@ -84,14 +84,19 @@ bool TrackList::moveCurrentDown() {
 
 bool TrackList::moveCurrentBy(int step) {
     const qsizetype from = currentRow();
-    const qsizetype to = from + step;
-    if (from < 0 || to < 0 || to >= m_entries.size())
+    return from >= 0 && moveEntry(from, from + step);
+}
+
+bool TrackList::moveEntry(qsizetype from, qsizetype to) {
+    if (from < 0 || from >= m_entries.size() || to < 0 || to >= m_entries.size())
         return false;
-    // moveRows' destination is the row the entry goes in front of, before the move.
-    const int destination = int(step > 0 ? to + 1 : to);
-    beginMoveRows({}, int(from), int(from), {}, destination);
-    m_entries.move(from, to);
-    endMoveRows();
+    if (from != to) {
+        // moveRows' destination is the row the entry goes in front of, before the move.
+        const int destination = int(to > from ? to + 1 : to);
+        beginMoveRows({}, int(from), int(from), {}, destination);
+        m_entries.move(from, to);
+        endMoveRows();
+    }
     setCurrentRow(to);
     select(to, QItemSelectionModel::ClearAndSelect);
     return true;

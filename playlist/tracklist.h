@@ -38,6 +38,9 @@ public:
     bool moveCurrentUp();
     bool moveCurrentDown();
     void removeSelected() { remove(selectedRows()); }
+    // Moves one entry to row to, the others shifting; it becomes the current and only selected
+    // entry. False for a row outside the list.
+    bool moveEntry(qsizetype from, qsizetype to);
 
     QItemSelectionModel* selectionModel() { return &m_selection; }
     void selectAll();

@@ -4,6 +4,7 @@
 #include "app/playeractions.h"
 #include "app/sound/soundlibrary.h"
 #include "platform/skin/skinmanager.h"
+#include "playlist/addurldialog.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/playlistwindow.h"
 #include "playlist/trackitemdelegate.h"
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -128,6 +130,80 @@ TEST_F(PlaylistWindowTest, QuickSearch) {
     QTest::mouseClick(search(), Qt::LeftButton);
     search()->setFocus();
     EXPECT_TRUE(search()->isReadOnly());
+}
+
+TEST_F(PlaylistWindowTest, DragMovesTheEntry) {
+    TrackList& list = *tabs.list(0);
+    const QList<QString> before = list.entries();
+    QListView* view = window.findChild<QListView*>();
+    QWidget* viewport = view->viewport();
+    const QPoint from = view->visualRect(list.index(0)).center();
+    const QPoint to = view->visualRect(list.index(2)).center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    ASSERT_EQ(list.selectedRows(), QList<qsizetype>{0});
+    QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     {});
+    QApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    EXPECT_EQ(list.entries(), QList<QString>({before[1], before[2], before[0], before[3]}));
+    EXPECT_EQ(list.currentRow(), 2);
+    EXPECT_EQ(list.selectedRows(), QList<qsizetype>{2});
+}
+
+// Answers the next input box with the texts in turn, and any message box with OK.
+struct DialogAnswers {
+    QStringList names;
+    int messages = 0;
+    QTimer timer;
+    DialogAnswers(QStringList answers)
+        : names(std::move(answers)) {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* input = qobject_cast<QInputDialog*>(modal); input && !names.isEmpty()) {
+                input->setTextValue(names.takeFirst());
+                input->accept();
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                ++messages;
+                box->accept();
+            }
+        });
+        timer.start();
+    }
+};
+
+TEST_F(PlaylistWindowTest, NewPlaylistWithATakenNameAsksAgain) {
+    DialogAnswers answers({"Default", "Rock"});
+    QMenu* tabMenu = nullptr;
+    for (QMenu* menu : window.findChildren<QMenu*>()) {
+        if (!menu->actions().isEmpty() && menu->actions().constFirst()->text() == "Новый плейлист")
+            tabMenu = menu;
+    }
+    ASSERT_TRUE(tabMenu);
+    tabMenu->actions().constFirst()->trigger();
+    EXPECT_EQ(answers.messages, 1); // "Default" is taken
+    ASSERT_EQ(tabs.count(), 2);
+    EXPECT_EQ(tabs.caption(1), "Rock");
+    EXPECT_EQ(window.findChild<QTabBar*>()->tabText(1), "Rock");
+    EXPECT_EQ(window.findChild<QTabBar*>()->currentIndex(), 1);
+}
+
+TEST(AddUrlDialog, AnAddressMakesAStreamEntry) {
+    test::TempHome home;
+    AddUrlDialog dialog;
+    dialog.findChild<QLineEdit*>("address")->setText("radio.example:8000/live");
+    dialog.findChild<QLineEdit*>("name")->setText("Example FM");
+    dialog.accept();
+    EXPECT_TRUE(dialog.entry().startsWith("http://radio.example:8000/live|"));
+    EXPECT_TRUE(dialog.entry().contains("Example FM"));
+
+    AddUrlDialog empty;
+    empty.accept();
+    EXPECT_TRUE(empty.entry().isEmpty());
+    AddUrlDialog cancelled;
+    cancelled.findChild<QLineEdit*>("address")->setText("radio.example");
+    cancelled.reject();
+    EXPECT_TRUE(cancelled.entry().isEmpty());
 }
 
 } // namespace
