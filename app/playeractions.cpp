@@ -66,6 +66,7 @@ PlayerActions::PlayerActions(PlaybackEngine& engine, PlayerState& state, Playlis
     }
     invert = make("invert");
     shuffle = make("shuffle");
+    trackInformation = make("trackInformation");
 
     connect(playPause, &QAction::triggered, &engine, &PlaybackEngine::playPause);
     connect(stop, &QAction::triggered, &engine, &PlaybackEngine::stop);
@@ -95,6 +96,7 @@ PlayerActions::PlayerActions(PlaybackEngine& engine, PlayerState& state, Playlis
     m_mainMenu->addSeparator();
     m_mainMenu->addMenu(m_modeMenu);
     m_mainMenu->addMenu(m_sortMenu);
+    m_mainMenu->addAction(trackInformation);
     m_mainMenu->addSeparator();
     m_mainMenu->addActions({options, about});
     m_mainMenu->addSeparator();
@@ -133,6 +135,7 @@ void PlayerActions::updateEnabling() {
     next->setEnabled(enabling.next);
     previous->setEnabled(enabling.previous);
     m_sortMenu->setEnabled(enabling.sort);
+    trackInformation->setEnabled(enabling.trackInformation);
 }
 
 void PlayerActions::sortCurrent(int key) {
@@ -170,6 +173,7 @@ void PlayerActions::retranslate(const LanguageFile& language) {
         sorts[i]->setText(language.text(sortTexts[i]));
     invert->setText(language.text(Playlist::Invert));
     shuffle->setText(language.text(Playlist::Shuffle));
+    trackInformation->setText(language.text(Playlist::InformationAboutFile));
 }
 
 } // namespace qor

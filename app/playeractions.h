@@ -44,6 +44,8 @@ public:
     std::array<QAction*, 8> sorts;
     QAction* invert;
     QAction* shuffle;
+    // Carried out by the playlist window.
+    QAction* trackInformation;
 
     // The main menu of the icon panel and the tray icon; its items are enabled as it opens.
     QMenu* mainMenu() const { return m_mainMenu; }

@@ -3,6 +3,10 @@
 #include "app/config.h"
 #include "app/playbackengine.h"
 #include "app/playeractions.h"
+#include "app/sound/soundstream.h"
+#include "app/trackinformation.h"
+#include "formats/wavfile.h"
+#include "formats/wmafile.h"
 #include "options/language.h"
 #include "platform/skin/skinmanager.h"
 #include "playlist/entry.h"
@@ -15,11 +19,13 @@
 #include "playlist/trackadder.h"
 #include "playlist/trackitemdelegate.h"
 #include "playlist/tracklist.h"
+#include "widgets/trackinfowindow.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -216,6 +222,9 @@ void PlaylistWindow::buildMenus() {
     m_listMenu->addSeparator();
     m_listMenu->addMenu(m_actions.sortMenu());
     m_listMenu->addMenu(m_actions.modeMenu());
+    m_listMenu->addAction(m_actions.trackInformation);
+    connect(m_actions.trackInformation, &QAction::triggered, this,
+            &PlaylistWindow::showTrackInformation);
 
     m_delMenu->addAction(it.removeSelected);
     m_delMenu->addAction(it.clear);
@@ -438,6 +447,7 @@ void PlaylistWindow::updateEnabling() {
     it.exportHtml->setEnabled(e.selectAll);
     it.selectNone->setEnabled(e.changeSelection);
     it.invertSelection->setEnabled(e.changeSelection);
+    m_actions.trackInformation->setEnabled(e.trackInformation);
     it.closeTab->setEnabled(e.closeTab);
     it.saveTab->setEnabled(e.saveTab);
 }
@@ -475,6 +485,48 @@ void PlaylistWindow::findNext() {
     l->setCurrentRow(found);
     l->select(found, QItemSelectionModel::ClearAndSelect);
     m_view->scrollTo(l->index(int(found)), QAbstractItemView::PositionAtTop);
+}
+
+void PlaylistWindow::showTrackInformation() {
+    const TrackList* l = list();
+    QString path;
+    const QList<qsizetype> selected = l ? l->selectedRows() : QList<qsizetype>();
+    if (selected.size() == 1 && selected.constFirst() == l->currentRow())
+        path = entry::playedPath(l->entry(selected.constFirst()));
+    else if (m_engine.isPlaying())
+        path = m_state.CurrentTrack.FileName;
+    else
+        return;
+    const LanguageFile language;
+    const QString title = language.text(texts::Tags::TrackInfo);
+    const QString extension = QFileInfo(path).suffix().toLower();
+    const std::string file = QFile::encodeName(path).toStdString();
+    if (extension == u"wma") {
+        TWMAfile wma;
+        if (wma.ReadFromFile(file) && wma.Valid()) {
+            if (!m_infoWindow)
+                m_infoWindow = new TrackInfoWindow(this);
+            m_infoWindow->show(title, title, trackinfo::wmaFields(wma, path, language));
+        }
+    } else if (extension == u"wav") {
+        TWAVfile wav;
+        if (wav.ReadFromFile(file) && wav.Valid()) {
+            if (!m_infoWindow)
+                m_infoWindow = new TrackInfoWindow(this);
+            m_infoWindow->show(title, title,
+                               trackinfo::wavFields(wav, QFileInfo(path).size(), path, language));
+        }
+    }
+    const SoundStream* stream = m_engine.stream();
+    if (stream && m_state.CurrentTrack.NetStream && path.contains(u"http://") &&
+        path == m_state.CurrentTrack.FileName) {
+        if (!m_streamWindow)
+            m_streamWindow = new StreamInfoWindow(this);
+        using namespace texts::NetStream;
+        m_streamWindow->show(
+            {language.text(Type), language.text(Name), language.text(Value), language.text(Size)},
+            trackinfo::streamRows(stream->tagFields(), language));
+    }
 }
 
 // Commands that ask first

@@ -20,6 +20,8 @@ class SkinManager;
 class PlaybackEngine;
 class PlayerActions;
 class PlaylistTabs;
+class StreamInfoWindow;
+class TrackInfoWindow;
 class TrackItemDelegate;
 class TrackList;
 struct PlayerState;
@@ -52,6 +54,8 @@ public:
 
 public Q_SLOTS:
     void findNext();
+    // The information window of the selected entry's file, or of the playing track.
+    void showTrackInformation();
 
 Q_SIGNALS:
     void visibilityChanged(bool shown);
@@ -96,6 +100,8 @@ private:
     const skin::SkinManager& m_skins;
     QPointer<QWidget> m_mainWindow;
     QPointer<TrackList> m_shown;
+    QPointer<TrackInfoWindow> m_infoWindow;
+    QPointer<StreamInfoWindow> m_streamWindow;
     qsizetype m_playingRow = -1;
     qsizetype m_pressedRow = -1;
     QPoint m_pressedAt;

@@ -1,0 +1,80 @@
+#include "app/trackinformation.h"
+#include "formats/wavfile.h"
+#include "options/language.h"
+#include "testsupport.h"
+#include "widgets/trackinfowindow.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace qor;
+
+namespace {
+
+struct LocaleGuard {
+    explicit LocaleGuard(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~LocaleGuard() { QLocale::setDefault(QLocale::c()); }
+};
+
+TEST(TrackInformation, SizeRule) {
+    LocaleGuard c(QLocale::c());
+    EXPECT_EQ(trackinfo::sizeText(2000), "1.95 kb");
+    EXPECT_EQ(trackinfo::sizeText(1048575), "1024.00 kb"); // no group separator
+    EXPECT_EQ(trackinfo::sizeText(1048576), "1.00 Mb");
+    EXPECT_EQ(trackinfo::sizeText(3500000), "3.34 Mb");
+    LocaleGuard russian(QLocale(QLocale::Russian, QLocale::Russia));
+    EXPECT_EQ(trackinfo::sizeText(2000), "1,95 kb");
+}
+
+TEST(TrackInformation, WavFields) {
+    LocaleGuard c(QLocale::c());
+    QTemporaryDir dir;
+    struct Case {
+        const char* samples;
+        QString samplesText;
+        QString remainder;
+    };
+    for (const Case& k : {Case{"44100s", "44100", "0"}, Case{"44101s", "44101", "1"}}) {
+        const QString path = dir.filePath(QStringLiteral("t%1.wav").arg(k.samplesText));
+        test::runTool("sox", {"-r", "44100", "-n", "-r", "44100", "-c", "2", "-b", "16", path,
+                              "synth", QString::fromLatin1(k.samples), "sine", "440"});
+        TWAVfile wav;
+        ASSERT_TRUE(wav.ReadFromFile(QFile::encodeName(path).toStdString()));
+        ASSERT_TRUE(wav.Valid());
+        const auto fields =
+            trackinfo::wavFields(wav, QFileInfo(path).size(), path, LanguageFile(QString()));
+        ASSERT_EQ(fields.size(), 15);
+        EXPECT_EQ(fields[0].value, "Yes");
+        EXPECT_EQ(fields[2].value, "176400 bytes, 1411kbps"); // run together, as it always was
+        EXPECT_EQ(fields[3].value, "16 bit");
+        EXPECT_EQ(fields[8].value, "44100 Hz");
+        EXPECT_EQ(fields[12].value, k.samplesText);
+        EXPECT_EQ(fields[13].caption, "mod 588");
+        EXPECT_EQ(fields[13].value, k.remainder);
+        EXPECT_EQ(fields[14].caption, "Размещение");
+        EXPECT_EQ(fields[14].value, path);
+    }
+}
+
+TEST(TrackInformation, WindowsShowTheirFields) {
+    TrackInfoWindow window;
+    window.show("Info", "Информация о треке",
+                {{"A", "one"}, {"Comments", "two\nlines", true}, {"Path", "/music/x.wav"}});
+    EXPECT_EQ(window.values(), QStringList({"one", "/music/x.wav"}));
+
+    StreamInfoWindow stream;
+    const auto rows = trackinfo::streamRows(
+        {{TagField::Icecast, "icy-name", "Radio"}, {TagField::VorbisComment, "TITLE", "Song"}},
+        LanguageFile(QString()));
+    EXPECT_EQ(rows[0], QStringList({"Icecast", "icy-name", "Radio", "5 байт"}));
+    EXPECT_EQ(rows[1][0], "VorbisComment");
+    stream.show({"Тип", "Название", "Значение", "Размер"}, rows);
+    EXPECT_EQ(stream.table()->topLevelItemCount(), 2);
+    stream.show({"Тип", "Название", "Значение", "Размер"}, {});
+    EXPECT_EQ(stream.table()->topLevelItemCount(), 0); // a stream without fields: an empty list
+}
+
+} // namespace
