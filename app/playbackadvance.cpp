@@ -207,6 +207,30 @@ void PlaybackEngine::clearQueue() {
                                    m_view->askContinuePlaying(uiText(texts::Queue::ContPlaying)));
 }
 
+void PlaybackEngine::playQueued(qsizetype index) {
+    if (index >= 0 && index < m_state.Ochered.size())
+        startQueued(index);
+}
+
+void PlaybackEngine::moveQueued(qsizetype from, qsizetype to) {
+    const qsizetype size = m_state.Ochered.size();
+    if (from < 0 || from >= size || to < 0 || to >= size || from == to)
+        return;
+    m_state.Ochered.move(from, to);
+    Q_EMIT queueChanged();
+}
+
+void PlaybackEngine::removeQueued(qsizetype index) {
+    if (index < 0 || index >= m_state.Ochered.size())
+        return;
+    const QString line = m_state.Ochered.at(index); // dequeue changes the queue it is in
+    const bool ask = playorder::dequeue(m_state, line, isPlaying(), playingList());
+    Q_EMIT queueChanged();
+    if (ask)
+        playorder::continuePlaying(m_state,
+                                   m_view->askContinuePlaying(uiText(texts::Queue::ContPlaying)));
+}
+
 void PlaybackEngine::OpenTrack(const QString& FileName, bool OnlyUpdPls) {
     if (!QFileInfo(FileName).isFile())
         return;

@@ -84,6 +84,10 @@ public Q_SLOTS:
     void startQueue();
     void removeFromQueue();
     void clearQueue();
+    // The queue manager's commands on the queue's entry at index.
+    void playQueued(qsizetype index);
+    void moveQueued(qsizetype from, qsizetype to);
+    void removeQueued(qsizetype index);
 
     // Closing: notes the playing track for the next start, fades out and closes the stream.
     void saveCurrentTrack();

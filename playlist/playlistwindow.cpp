@@ -15,6 +15,7 @@
 #include "playlist/listediting.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/playlistwindowrules.h"
+#include "playlist/queuemanager.h"
 #include "playlist/quicksearch.h"
 #include "playlist/trackadder.h"
 #include "playlist/trackitemdelegate.h"
@@ -68,6 +69,7 @@ struct PlaylistWindow::Items {
     QAction* selectNone;
     QAction* invertSelection;
     QAction* exportHtml;
+    QAction* queueManager;
     QAction* addToQueue;
     QAction* playQueue;
     QAction* removeFromQueue;
@@ -103,6 +105,7 @@ PlaylistWindow::PlaylistWindow(PlaybackEngine& engine, PlayerState& state, Playl
     , m_next(new QPushButton(QStringLiteral(">>"), m_search))
     , m_total(new QLabel(this))
     , m_items(std::make_unique<Items>()) {
+    m_queueManager = new QueueManager(engine, state, this);
     setObjectName(QStringLiteral("PlaylistWindow"));
     setMinimumSize(kMinimum);
     setAcceptDrops(true);
@@ -201,6 +204,10 @@ void PlaylistWindow::buildMenus() {
     });
     m_listMenu->addMenu(m_addMenu);
     m_listMenu->addMenu(m_queueMenu);
+    it.queueManager = make(m_queueMenu, [this] {
+        m_queueManager->show();
+        m_queueManager->raise();
+    });
     it.addToQueue = make(m_queueMenu, [this] { m_engine.addToQueue(); });
     it.playQueue = make(m_queueMenu, [this] { m_engine.startQueue(); });
     it.removeFromQueue = make(m_queueMenu, [this] { m_engine.removeFromQueue(); });
@@ -297,6 +304,7 @@ void PlaylistWindow::retranslate() {
     it.play->setText(language.text(Playlist::Play));
     m_addMenu->setTitle(language.text(Playlist::Add));
     m_queueMenu->setTitle(language.text(Playlist::Queue));
+    it.queueManager->setText(language.text(Playlist::QueueManager));
     it.addToQueue->setText(language.text(Playlist::AddToQueue));
     it.playQueue->setText(language.text(Playlist::PlayQueue));
     it.removeFromQueue->setText(language.text(Playlist::DelFromQueue));

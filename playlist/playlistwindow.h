@@ -20,6 +20,7 @@ class SkinManager;
 class PlaybackEngine;
 class PlayerActions;
 class PlaylistTabs;
+class QueueManager;
 class StreamInfoWindow;
 class TrackInfoWindow;
 class TrackItemDelegate;
@@ -44,6 +45,7 @@ public:
     TrackItemDelegate* delegate() const { return m_delegate; }
     // The search box's menu of the fields it searches.
     QMenu* searchMenu() const { return m_searchMenu; }
+    QueueManager* queueManager() const { return m_queueManager; }
 
     void setLevels(int left, int right);
     // Redraws the lists: the playing entry may have changed.
@@ -101,6 +103,7 @@ private:
     QPointer<QWidget> m_mainWindow;
     QPointer<TrackList> m_shown;
     QPointer<TrackInfoWindow> m_infoWindow;
+    QueueManager* m_queueManager;
     QPointer<StreamInfoWindow> m_streamWindow;
     qsizetype m_playingRow = -1;
     qsizetype m_pressedRow = -1;

@@ -7,6 +7,7 @@
 #include "playlist/addurldialog.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/playlistwindow.h"
+#include "playlist/queuemanager.h"
 #include "playlist/trackitemdelegate.h"
 #include "playlist/tracklist.h"
 #include "testsupport.h"
@@ -186,6 +187,35 @@ TEST_F(PlaylistWindowTest, NewPlaylistWithATakenNameAsksAgain) {
     EXPECT_EQ(tabs.caption(1), "Rock");
     EXPECT_EQ(window.findChild<QTabBar*>()->tabText(1), "Rock");
     EXPECT_EQ(window.findChild<QTabBar*>()->currentIndex(), 1);
+}
+
+TEST_F(PlaylistWindowTest, QueueManagerFollowsAndChangesTheQueue) {
+    const QString third = QStringLiteral("/music/c.mp3|||02:00|||");
+    state.Ochered = {kMp3, kBare, third};
+    QueueManager& manager = *window.queueManager();
+    manager.show();
+    TrackList& shown = manager.entries();
+    ASSERT_EQ(shown.entries(), state.Ochered);
+
+    shown.setCurrentRow(2);
+    manager.moveUp();
+    EXPECT_EQ(state.Ochered, QList<QString>({kMp3, third, kBare}));
+    EXPECT_EQ(shown.entries(), state.Ochered);
+    EXPECT_EQ(shown.currentRow(), 1);
+    manager.moveUp();
+    manager.moveUp(); // at the top: nothing happens
+    EXPECT_EQ(state.Ochered, QList<QString>({third, kMp3, kBare}));
+
+    shown.setCurrentRow(1);
+    manager.removeCurrent();
+    EXPECT_EQ(state.Ochered, QList<QString>({third, kBare}));
+    EXPECT_EQ(shown.entries(), state.Ochered);
+
+    // A change from elsewhere shows here too.
+    engine.clearQueue();
+    EXPECT_TRUE(shown.entries().isEmpty());
+    // Its items say "no info" in the fixed text and never mark a playing entry.
+    EXPECT_EQ(manager.findChild<TrackItemDelegate*>()->detailsLine(kBare), "MP3 :: no info");
 }
 
 TEST(AddUrlDialog, AnAddressMakesAStreamEntry) {
