@@ -159,6 +159,7 @@ PlaylistWindow::PlaylistWindow(PlaybackEngine& engine, PlayerState& state, Playl
     });
     connect(m_search, &QLineEdit::textEdited, this, &PlaylistWindow::searchTyped);
     connect(m_next, &QPushButton::clicked, this, &PlaylistWindow::findNext);
+    connect(&m_searchSlices, &QTimer::timeout, this, &PlaylistWindow::searchSlice);
     connect(&skins, &skin::SkinManager::skinChanged, this, &PlaylistWindow::applySkin);
 
     buildMenus();
@@ -375,12 +376,14 @@ void PlaylistWindow::showList(int index) {
         disconnect(m_shown, nullptr, this, nullptr);
     }
     m_shown = shown;
+    m_searchSlices.stop();
     m_view->setModel(shown);
     if (!shown)
         return;
     m_view->setSelectionModel(shown->selectionModel());
     // Any change of the entries may move the playing entry and changes the total.
     const auto changed = [this] {
+        m_searchSlices.stop();
         updatePlayingRow();
         updateTotalTime();
     };
@@ -469,29 +472,51 @@ void PlaylistWindow::setSearchField(int field) {
 
 void PlaylistWindow::searchTyped(const QString& text) {
     TrackList* l = list();
+    m_searchSlices.stop();
     if (!l || text.isEmpty())
         return;
     l->selectNone();
-    const qsizetype found =
-        quicksearch::findFirst(l->entries(), text, quicksearch::Field(m_searchField));
-    if (found < 0)
-        return;
-    l->select(found);
-    m_view->scrollTo(l->index(int(found)), QAbstractItemView::PositionAtTop);
+    startSearch(text, 0, false);
 }
 
 void PlaylistWindow::findNext() {
     TrackList* l = list();
+    m_searchSlices.stop();
     if (!l || m_search->text().isEmpty())
         return;
-    const qsizetype from = l->currentRow() + 1;
-    const qsizetype found =
-        quicksearch::findFirst(l->entries(), m_search->text(), quicksearch::Field(m_searchField),
-                               std::max<qsizetype>(from, 0));
+    startSearch(m_search->text(), std::max<qsizetype>(l->currentRow() + 1, 0), true);
+}
+
+void PlaylistWindow::startSearch(const QString& text, qsizetype from, bool next) {
+    m_searching = {text, from, next};
+    searchSlice();
+    if (m_searching.from >= 0)
+        m_searchSlices.start();
+}
+
+// A long list is searched a slice at a time, so the window stays responsive; a new keystroke,
+// another list or a change of this one starts over.
+void PlaylistWindow::searchSlice() {
+    TrackList* l = list();
+    if (!l || m_searching.from < 0 || m_searching.from >= l->size()) {
+        m_searching.from = -1;
+        m_searchSlices.stop();
+        return;
+    }
+    const qsizetype to = std::min(m_searching.from + kSearchSlice, l->size());
+    const qsizetype found = quicksearch::findFirst(
+        l->entries(), m_searching.text, quicksearch::Field(m_searchField), m_searching.from, to);
+    m_searching.from = to;
     if (found < 0)
         return;
-    l->setCurrentRow(found);
-    l->select(found, QItemSelectionModel::ClearAndSelect);
+    m_searching.from = -1;
+    m_searchSlices.stop();
+    if (m_searching.next) {
+        l->setCurrentRow(found);
+        l->select(found, QItemSelectionModel::ClearAndSelect);
+    } else {
+        l->select(found);
+    }
     m_view->scrollTo(l->index(int(found)), QAbstractItemView::PositionAtTop);
 }
 

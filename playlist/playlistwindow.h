@@ -46,6 +46,7 @@ public:
     // The search box's menu of the fields it searches.
     QMenu* searchMenu() const { return m_searchMenu; }
     QueueManager* queueManager() const { return m_queueManager; }
+    bool isSearching() const { return m_searchSlices.isActive(); }
 
     void setLevels(int left, int right);
     // Redraws the lists: the playing entry may have changed.
@@ -81,6 +82,8 @@ private:
     void updateTotalTime();
     void updateEnabling();
     void searchTyped(const QString& text);
+    void startSearch(const QString& text, qsizetype from, bool next);
+    void searchSlice();
     void setSearchField(int field);
     void askNewPlaylist();
     void askRename();
@@ -111,6 +114,16 @@ private:
     bool m_dragging = false;
     bool GoingUp = false;
     QTimer m_scrollTimer;
+    // The search in progress: its text, the next entry to test (-1 when none runs), and whether
+    // it is a find-next (which also makes the match current).
+    struct Search {
+        QString text;
+        qsizetype from = -1;
+        bool next = false;
+    };
+    static constexpr qsizetype kSearchSlice = 4000;
+    Search m_searching;
+    QTimer m_searchSlices;
     int m_searchField = 0;
 
     QTabBar* m_tabBar;

@@ -133,6 +133,21 @@ TEST_F(PlaylistWindowTest, QuickSearch) {
     EXPECT_TRUE(search()->isReadOnly());
 }
 
+TEST_F(PlaylistWindowTest, LongListsAreSearchedInSlices) {
+    QList<QString> many(10000, kBare);
+    many[9500] = QStringLiteral("/music/zebra.mp3|||03:00|||");
+    tabs.list(0)->setEntries(many);
+    type("zeb");
+    EXPECT_TRUE(window.isSearching()); // the window answers meanwhile
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isSearching(); }, 5000));
+    EXPECT_EQ(tabs.list(0)->selectedRows(), QList<qsizetype>{9500});
+
+    // A change of the list stops a search under way.
+    type("nothing like it");
+    tabs.list(0)->setEntries(many.mid(0, 9000));
+    EXPECT_FALSE(window.isSearching());
+}
+
 TEST_F(PlaylistWindowTest, DragMovesTheEntry) {
     TrackList& list = *tabs.list(0);
     const QList<QString> before = list.entries();
