@@ -1,4 +1,5 @@
 // The real player under a private X server.
+#include "../app/sound/netservers.h"
 #include "app/inifile.h"
 #include "testsupport.h"
 
@@ -246,6 +247,77 @@ TEST_F(PlayerUnderX, PlaysPausesAndKeepsWhatItPlayed) {
     QTest::qWait(1500); // the running string has slid in
     grab(kMainWindow).save(artefacts + "/main-window-Light.png");
     terminate(*light);
+}
+
+// The playlist window below the main window: three files handed over with /d, a double click
+// on the third entry plays it.
+TEST_F(PlayerUnderX, ADoubleClickInThePlaylistPlays) {
+    QStringList files;
+    for (const char* tone : {"300", "600", "900"}) {
+        files << scratch.filePath(QStringLiteral("tone%1.wav").arg(QLatin1StringView(tone)));
+        test::runTool("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", files.constLast(),
+                              "synth", "20", "sine", QString::fromLatin1(tone)});
+    }
+    m_env.insert("QOR_AUDIO_SINK", "fakesink sync=true");
+    auto player = startPlayer(playerBinary(), {"--home", home.path()});
+    ASSERT_TRUE(dismissBox(*player, 3));
+    for (const QString& file : files) {
+        QProcess second;
+        second.setProcessEnvironment(m_env);
+        second.start(playerBinary(), {file, "/d"});
+        ASSERT_TRUE(second.waitForFinished(10000));
+    }
+    // The list starts 15 pixels in (the level bar) and 27 down (the tabs); entries are 30 high.
+    const QPoint third(335 + 15 + 100, 375 + 27 + 2 * 30 + 15);
+    QTest::qWait(500);
+    const QImage idle = grab(kTimeDigits);
+    xdotool({"mousemove", "--sync", QString::number(third.x()), QString::number(third.y())});
+    xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grab(kTimeDigits) != idle; }, 10000))
+        << "nothing plays";
+    click(kCloseButton);
+    ASSERT_TRUE(player->waitForFinished(15000));
+    IniFile settings(home.filePath("QOR.ini"));
+    EXPECT_EQ(settings.readInteger(u"Current Track", u"TrackID", -1), 2);
+    const QList<QByteArray> lines = readFile(home.filePath("Pls/Default.qorp")).split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[2].startsWith(files[2].toUtf8() + "|"));
+}
+
+// A station added through the Add URL dialog: the entry is the address until it plays, then it
+// carries the station's name.
+TEST_F(PlayerUnderX, AddsAStationFromTheUrlDialog) {
+    test::IcecastServer server;
+    if (!server.running())
+        GTEST_SKIP() << "icecast2 is needed (scripts/install-deps.sh)";
+    const QString wav = scratch.filePath("radio.wav");
+    test::runTool("sox", {"-n", "-r", "44100", "-c", "2", wav, "synth", "8", "sine", "2000"});
+    test::runTool("lame", {"--quiet", "-b", "128", wav, scratch.filePath("radio.mp3")});
+    test::IcecastSource source(server, "/live", readFile(scratch.filePath("radio.mp3")), {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return source.connected(); }, 5000));
+
+    m_env.insert("QOR_AUDIO_SINK", "fakesink sync=true");
+    auto player = startPlayer(playerBinary(), {"--home", home.path()});
+    ASSERT_TRUE(dismissBox(*player, 3));
+    // "Add" under the list opens its menu at the mouse; the last item is the address.
+    click({335 + 15 + 16, 375 + 230 - 17 - 4 + 8});
+    QTest::qWait(300);
+    xdotool({"key", "Up", "Return"});
+    ASSERT_TRUE(waitForWindows(*player, 3)); // the dialog
+    QTest::qWait(300);
+    xdotool({"type", "--delay", "5", server.url("/live")});
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowsOf(player->processId()).size() == 2; }, 5000));
+
+    const QPoint first(335 + 15 + 100, 375 + 27 + 15);
+    xdotool({"mousemove", "--sync", QString::number(first.x()), QString::number(first.y())});
+    xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+    QTest::qWait(4000); // connecting, then the station's headers rewrite the entry
+    click(kCloseButton);
+    ASSERT_TRUE(player->waitForFinished(15000));
+    const QByteArray list = readFile(home.filePath("Pls/Default.qorp"));
+    EXPECT_TRUE(list.startsWith(server.url("/live").toUtf8() + "|")) << list.toStdString();
+    EXPECT_TRUE(list.contains("Test Radio")) << list.toStdString();
 }
 
 // With a notification area (trayer's), the player goes there: the window hides, the panel and
