@@ -10,6 +10,7 @@
 #include "options/language.h"
 #include "platform/skin/skinmanager.h"
 #include "playlist/entry.h"
+#include "playlist/entrydragmover.h"
 #include "playlist/filedeletion.h"
 #include "playlist/htmlexport.h"
 #include "playlist/listediting.h"
@@ -24,7 +25,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -36,11 +36,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTabBar>
 
 namespace qor {
@@ -128,11 +126,12 @@ PlaylistWindow::PlaylistWindow(PlaybackEngine& engine, PlayerState& state, Playl
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     m_view->setMouseTracking(true);
-    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     m_view->installEventFilter(this);
-    m_view->viewport()->installEventFilter(this);
-    m_scrollTimer.setInterval(200);
-    connect(&m_scrollTimer, &QTimer::timeout, this, &PlaylistWindow::autoScroll);
+    connect(new EntryDragMover(m_view), &EntryDragMover::moveRequested, this,
+            [this](int from, int to) {
+                if (TrackList* l = list())
+                    l->moveEntry(from, to);
+            });
     m_search->installEventFilter(this);
     m_search->setContextMenuPolicy(Qt::CustomContextMenu);
     m_delegate->setPlayingRow(
@@ -716,69 +715,7 @@ void PlaylistWindow::layOut() {
     m_total->setGeometry(searchLeft + searchWidth + 3, bottom + 1, totalWidth, 20);
 }
 
-bool PlaylistWindow::dragEvent(QEvent* event) {
-    TrackList* l = list();
-    if (!l)
-        return false;
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    const QPoint at = mouse->position().toPoint();
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        m_pressedRow = mouse->button() == Qt::LeftButton ? m_view->indexAt(at).row() : -1;
-        m_pressedAt = at;
-        return false;
-    case QEvent::MouseMove: {
-        if (!(mouse->buttons() & Qt::LeftButton) || m_pressedRow < 0)
-            return false;
-        if (!m_dragging) {
-            // Only one entry at a time, and only where there is somewhere to move it.
-            if ((at - m_pressedAt).manhattanLength() < QApplication::startDragDistance() ||
-                l->size() < 2 || l->selectedRows().size() != 1)
-                return false;
-            m_dragging = true;
-        }
-        const int edge = m_delegate->itemHeight();
-        if (at.y() > m_view->viewport()->height() - edge) {
-            GoingUp = false;
-            m_scrollTimer.start();
-        } else if (at.y() < edge) {
-            GoingUp = true;
-            m_scrollTimer.start();
-        } else {
-            m_scrollTimer.stop();
-        }
-        return true;
-    }
-    case QEvent::MouseButtonRelease: {
-        m_scrollTimer.stop();
-        m_pressedRow = -1;
-        if (!m_dragging)
-            return false;
-        m_dragging = false;
-        const int under = m_view->indexAt(at).row();
-        l->moveEntry(l->currentRow(), under < 0 ? l->size() - 1 : under);
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
-void PlaylistWindow::autoScroll() {
-    QScrollBar* bar = m_view->verticalScrollBar();
-    const int next = bar->value() + (GoingUp ? -1 : 1);
-    if (next < bar->minimum() || next > bar->maximum()) {
-        m_scrollTimer.stop();
-        return;
-    }
-    bar->setValue(next);
-}
-
 bool PlaylistWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_view->viewport() &&
-        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
-         event->type() == QEvent::MouseButtonRelease))
-        return dragEvent(event);
     if (watched == m_view && event->type() == QEvent::FocusIn)
         m_search->clear(); // the placeholder shows again
     if (watched == m_search &&

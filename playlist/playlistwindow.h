@@ -94,9 +94,6 @@ private:
     void exportHtml();
     void applySkin();
     TrackList* list() const;
-    // Reordering by dragging within the list; true when the event was the drag's.
-    bool dragEvent(QEvent* event);
-    void autoScroll();
 
     PlaybackEngine& m_engine;
     PlayerState& m_state;
@@ -109,11 +106,6 @@ private:
     QueueManager* m_queueManager;
     QPointer<StreamInfoWindow> m_streamWindow;
     qsizetype m_playingRow = -1;
-    qsizetype m_pressedRow = -1;
-    QPoint m_pressedAt;
-    bool m_dragging = false;
-    bool GoingUp = false;
-    QTimer m_scrollTimer;
     // The search in progress: its text, the next entry to test (-1 when none runs), and whether
     // it is a find-next (which also makes the match current).
     struct Search {

@@ -3,6 +3,7 @@
 #include "app/playbackengine.h"
 #include "app/playerstate.h"
 #include "options/language.h"
+#include "playlist/entrydragmover.h"
 #include "playlist/trackitemdelegate.h"
 #include "playlist/tracklist.h"
 
@@ -50,6 +51,12 @@ QueueManager::QueueManager(PlaybackEngine& engine, PlayerState& state, QWidget* 
     connect(m_down, &QPushButton::clicked, this, &QueueManager::moveDown);
     connect(m_remove, &QPushButton::clicked, this, &QueueManager::removeCurrent);
     connect(m_clear, &QPushButton::clicked, this, &QueueManager::clear);
+    connect(new EntryDragMover(m_view), &EntryDragMover::moveRequested, this,
+            [this](int from, int to) {
+                m_engine.moveQueued(from, to);
+                m_entries->setCurrentRow(to);
+                m_entries->select(to, QItemSelectionModel::ClearAndSelect);
+            });
     connect(m_view, &QListView::doubleClicked, this,
             [this](const QModelIndex& index) { m_engine.playQueued(index.row()); });
     connect(&engine, &PlaybackEngine::queueChanged, this, &QueueManager::refresh);

@@ -181,27 +181,67 @@ struct DialogAnswers {
                 input->accept();
             } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 ++messages;
-                box->accept();
+                QAbstractButton* yes = box->button(QMessageBox::Ok);
+                if (!yes)
+                    yes = box->button(QMessageBox::Yes);
+                if (yes)
+                    yes->click();
+                else
+                    box->accept();
             }
         });
         timer.start();
     }
 };
 
-TEST_F(PlaylistWindowTest, NewPlaylistWithATakenNameAsksAgain) {
-    DialogAnswers answers({"Default", "Rock"});
-    QMenu* tabMenu = nullptr;
+QMenu* tabMenuOf(PlaylistWindow& window) {
     for (QMenu* menu : window.findChildren<QMenu*>()) {
         if (!menu->actions().isEmpty() && menu->actions().constFirst()->text() == "Новый плейлист")
-            tabMenu = menu;
+            return menu;
     }
+    return nullptr;
+}
+
+TEST_F(PlaylistWindowTest, TabCommandsThroughTheMenu) {
+    QMenu* tabMenu = tabMenuOf(window);
     ASSERT_TRUE(tabMenu);
-    tabMenu->actions().constFirst()->trigger();
-    EXPECT_EQ(answers.messages, 1); // "Default" is taken
+    // new, load, save as, rename, close, delete
+    const auto item = [&](int i) { return tabMenu->actions()[i]; };
+    auto* bar = window.findChild<QTabBar*>();
+
+    {
+        DialogAnswers answers({"Default", "Rock"});
+        item(0)->trigger();
+        EXPECT_EQ(answers.messages, 1); // "Default" is taken: asked again
+    }
     ASSERT_EQ(tabs.count(), 2);
-    EXPECT_EQ(tabs.caption(1), "Rock");
-    EXPECT_EQ(window.findChild<QTabBar*>()->tabText(1), "Rock");
-    EXPECT_EQ(window.findChild<QTabBar*>()->currentIndex(), 1);
+    EXPECT_EQ(bar->tabText(1), "Rock");
+    EXPECT_EQ(bar->currentIndex(), 1);
+
+    {
+        DialogAnswers answers({"Jazz"});
+        item(3)->trigger();
+    }
+    EXPECT_EQ(tabs.caption(1), "Jazz");
+    EXPECT_EQ(bar->tabText(1), "Jazz");
+
+    // Closing the first of three: the second moves into it.
+    ASSERT_TRUE(tabs.newPlaylist("Blues"));
+    tabs.setActiveIndex(0);
+    item(4)->trigger();
+    EXPECT_EQ(tabs.count(), 2);
+    EXPECT_EQ(bar->count(), 2);
+    EXPECT_EQ(bar->tabText(0), "Jazz");
+
+    // Deleting the first of two asks, then the other one takes its place.
+    {
+        DialogAnswers answers({});
+        tabs.setActiveIndex(0);
+        item(5)->trigger();
+        EXPECT_EQ(answers.messages, 1);
+    }
+    EXPECT_EQ(tabs.count(), 1);
+    EXPECT_EQ(bar->tabText(0), "Blues");
 }
 
 TEST_F(PlaylistWindowTest, QueueManagerFollowsAndChangesTheQueue) {
@@ -225,6 +265,21 @@ TEST_F(PlaylistWindowTest, QueueManagerFollowsAndChangesTheQueue) {
     manager.removeCurrent();
     EXPECT_EQ(state.Ochered, QList<QString>({third, kBare}));
     EXPECT_EQ(shown.entries(), state.Ochered);
+
+    // Dragging one entry moves it in the queue as well.
+    state.Ochered = {kMp3, kBare, third};
+    manager.hide();
+    manager.show(); // shown, it reads the queue again
+    QWidget* viewport = manager.view()->viewport();
+    const QPoint from = manager.view()->visualRect(shown.index(0)).center();
+    const QPoint to = manager.view()->visualRect(shown.index(2)).center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     {});
+    QApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    EXPECT_EQ(state.Ochered, QList<QString>({kBare, third, kMp3}));
+    EXPECT_EQ(shown.currentRow(), 2);
 
     // A change from elsewhere shows here too.
     engine.clearQueue();
