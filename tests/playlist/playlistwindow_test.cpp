@@ -8,21 +8,26 @@
 #include "playlist/playlisttabs.h"
 #include "playlist/playlistwindow.h"
 #include "playlist/queuemanager.h"
+#include "playlist/trackadder.h"
 #include "playlist/trackitemdelegate.h"
 #include "playlist/tracklist.h"
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace qor;
@@ -146,6 +151,34 @@ TEST_F(PlaylistWindowTest, LongListsAreSearchedInSlices) {
     type("nothing like it");
     tabs.list(0)->setEntries(many.mid(0, 9000));
     EXPECT_FALSE(window.isSearching());
+}
+
+TEST_F(PlaylistWindowTest, DropsAddInTheOrderGiven) {
+    QTemporaryDir music;
+    QDir(music.path()).mkdir("album");
+    QDir(music.path()).mkdir("empty");
+    for (const char* name : {"album/1.wav", "album/2.wav", "single.wav"})
+        test::runTool("sox", {"-n", "-r", "8000", "-c", "1", music.filePath(name), "synth", "0.1",
+                              "sine", "440"});
+    test::writeFile(music.filePath("notes.txt"), "not audio");
+    TrackList& list = *tabs.list(0);
+    list.clear();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(music.filePath("single.wav")),
+                  QUrl::fromLocalFile(music.filePath("notes.txt")),
+                  QUrl::fromLocalFile(music.filePath("album")),
+                  QUrl::fromLocalFile(music.filePath("single.wav"))}); // already there by then
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&window, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&window, &drop);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tabs.adder().isBusy() && list.size() >= 3; }, 5000));
+    QTest::qWait(50);
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_TRUE(list.entry(0).startsWith(music.filePath("single.wav") + "|"));
+    EXPECT_TRUE(list.entry(1).startsWith(music.filePath("album/1.wav") + "|"));
+    EXPECT_TRUE(list.entry(2).startsWith(music.filePath("album/2.wav") + "|"));
 }
 
 TEST_F(PlaylistWindowTest, DragMovesTheEntry) {
