@@ -317,6 +317,7 @@ void SoundStream::handleMessage(GstMessage* message) {
         if (GST_MESSAGE_SRC(message) != GST_OBJECT(m_pipeline))
             break;
         m_prerolled = true;
+        m_seekTargetMs = -1;
         if (m_net)
             becomeReadyIfSettled();
         else if (m_openState == Opening)
@@ -434,6 +435,9 @@ int SoundStream::lengthMs() const {
 int SoundStream::timeMs() const {
     if (m_ended)
         return lengthMs();
+    constexpr qint64 kSeekSettles = 3000; // a seek that never reports back is given up on
+    if (m_seekTargetMs >= 0 && m_seekClock.isValid() && m_seekClock.elapsed() < kSeekSettles)
+        return m_seekTargetMs;
     gint64 position = 0;
     if (!m_pipeline || !gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position) ||
         position < 0)
@@ -445,9 +449,13 @@ bool SoundStream::setTimeMs(int ms) {
     if (!m_pipeline || m_net)
         return false;
     m_ended = false;
-    return gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME,
-                                   GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                                   gint64(std::max(ms, 0)) * GST_MSECOND);
+    if (!gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME,
+                                 GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                 gint64(std::max(ms, 0)) * GST_MSECOND))
+        return false;
+    m_seekTargetMs = std::max(ms, 0);
+    m_seekClock.start();
+    return true;
 }
 
 std::int64_t SoundStream::runningTimeNow() const {

@@ -5,6 +5,7 @@
 #include "app/sound/streaminfo.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -125,6 +126,10 @@ private:
     bool m_paused = false;
     bool m_mute = false;
     bool m_ended = false;
+    // A seek takes a moment; until the pipeline has settled at the new place, the position is
+    // the place asked for (the old one would make the bar jump back, or be saved at exit).
+    int m_seekTargetMs = -1;
+    QElapsedTimer m_seekClock;
     bool m_spectrumActive = false;
     int m_volume = 255;
     NetStatus m_netStatus;
