@@ -431,6 +431,10 @@ void MainWindow::setPlaylistWindow(PlaylistWindow* playlist) {
     });
 }
 
+void MainWindow::toggleMute() {
+    m_mute->click();
+}
+
 void MainWindow::togglePlaylist() {
     if (!m_playlist)
         return;

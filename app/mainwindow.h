@@ -93,6 +93,7 @@ public Q_SLOTS:
     void setVisualisationStyle(int style);
     void setStayOnTop(bool on);
     void togglePlaylist();
+    void toggleMute();
     // Under the main window, shown.
     void showPlaylistBelow();
     // Repaints everything from the current skin and shapes the window.

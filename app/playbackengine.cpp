@@ -389,6 +389,16 @@ void PlaybackEngine::setVolume(int volume) {
     }
 }
 
+void PlaybackEngine::shiftTime(int deltaMs) {
+    if (!isPlaying() || m_state.CurrentTrack.NetStream)
+        return;
+    const int target = std::max(m_stream->timeMs() + deltaMs, 0);
+    startFadeIn();
+    // The library keeps a seek inside the track; past its end the track ends.
+    m_stream->setTimeMs(m_positionMaximum > 0 ? std::min(target, m_positionMaximum) : target);
+    m_view->setPosition(m_stream->timeMs());
+}
+
 void PlaybackEngine::volumeUp() {
     setVolume(m_volume + config().readInteger(u"Volume", u"Step", 2));
 }

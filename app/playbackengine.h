@@ -65,6 +65,9 @@ public Q_SLOTS:
     void beginSeek();
     void endSeek(int ms);
     void setVolume(int volume);
+    // The time-shift keys: deltaMs from the position bar's place, fading in from silence;
+    // files only.
+    void shiftTime(int deltaMs);
     // The volume bar up or down by Volume/Step.
     void volumeUp();
     void volumeDown();

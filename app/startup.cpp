@@ -4,6 +4,7 @@
 #include "app/config.h"
 #include "app/exitsettings.h"
 #include "app/filecommand.h"
+#include "app/keydispatch.h"
 #include "app/mainwindow.h"
 #include "app/playbackengine.h"
 #include "app/playerstate.h"
@@ -90,6 +91,7 @@ int runPlayer(char* programPath, const CommandLine& line) {
     MainWindow mainWindow(engine, state, tabs, skins, configCreated);
     PlaylistWindow playlistWindow(engine, state, tabs, mainWindow.actions(), skins);
     mainWindow.setPlaylistWindow(&playlistWindow);
+    KeyDispatch keys(mainWindow, playlistWindow, engine, tabs);
     QObject::connect(&channel, &SingleInstance::recordReceived, &engine,
                      &PlaybackEngine::handleFileCommand);
 

@@ -296,6 +296,27 @@ void PlaylistWindow::buildMenus() {
     connect(m_misc, &QPushButton::clicked, this, atMouse(m_miscMenu));
 }
 
+QAction* PlaylistWindow::command(const char* name) const {
+    const Items& it = *m_items;
+    const QHash<QByteArray, QAction*> commands{
+        {"MoveUp", it.moveUp},
+        {"MoveDown", it.moveDown},
+        {"DelSelected", it.removeSelected},
+        {"ClearPls", it.clear},
+        {"DelMissing", it.removeMissing},
+        {"DelDuplicates", it.removeDuplicates},
+        {"DelFromHard", it.removeFiles},
+        {"SelAllTracks", it.selectAll},
+        {"DelSelection", it.selectNone},
+        {"InvSelection", it.invertSelection},
+        {"QueueManager", it.queueManager},
+        {"AddToQueue", it.addToQueue},
+        {"DelFromQueue", it.removeFromQueue},
+        {"ClearQueue", it.clearQueue},
+    };
+    return commands.value(QByteArray(name), nullptr);
+}
+
 void PlaylistWindow::retranslate() {
     const LanguageFile language;
     using namespace texts;

@@ -47,6 +47,11 @@ public:
     QMenu* searchMenu() const { return m_searchMenu; }
     QueueManager* queueManager() const { return m_queueManager; }
     bool isSearching() const { return m_searchSlices.isActive(); }
+    // The search box, which keeps the keys typed into it.
+    QLineEdit* searchBox() const { return m_search; }
+    // The list commands the keyboard reaches (move, remove, select, queue), by name; null for
+    // a name the window has no command for.
+    QAction* command(const char* name) const;
 
     void setLevels(int left, int right);
     // Redraws the lists: the playing entry may have changed.
