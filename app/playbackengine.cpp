@@ -256,6 +256,7 @@ void PlaybackEngine::default_state(const QString& QORRunStrMes, bool VisualError
     // Nothing plays: no tick until something does.
     m_timer9.stop();
     m_view->setVisualisationActive(false);
+    Q_EMIT playbackChanged();
 }
 
 void PlaybackEngine::afterStart(TrackList* list) {
@@ -265,6 +266,7 @@ void PlaybackEngine::afterStart(TrackList* list) {
     m_view->setPositionMaximum(m_positionMaximum);
     m_view->showPauseButton(true);
     m_view->setPlayPauseCaption(uiText(texts::Main::Pause));
+    Q_EMIT playbackChanged();
 }
 
 bool PlaybackEngine::fadesAtAll() const {
@@ -305,6 +307,7 @@ void PlaybackEngine::play() {
         m_stream->setPaused(false);
         m_view->setPlayPauseCaption(uiText(texts::Main::Pause));
         m_view->showPauseButton(true);
+        Q_EMIT playbackChanged();
         return;
     }
     TrackList* list = m_tabs.currentList();
@@ -332,6 +335,7 @@ void PlaybackEngine::pause() {
     m_stream->setPaused(true);
     m_view->showPauseButton(false);
     m_view->setPlayPauseCaption(uiText(texts::Main::Play));
+    Q_EMIT playbackChanged();
 }
 
 void PlaybackEngine::playPause() {
@@ -368,6 +372,8 @@ void PlaybackEngine::endSeek(int ms) {
         m_stream->setTimeMs(ms);
     }
     m_timer3.start();
+    Q_EMIT seeked(ms);
+    Q_EMIT playbackChanged();
 }
 
 void PlaybackEngine::setVolume(int volume) {
@@ -387,6 +393,7 @@ void PlaybackEngine::setVolume(int volume) {
         m_view->setVolumeHint(text);
         showTemporary(text);
     }
+    Q_EMIT playbackChanged();
 }
 
 void PlaybackEngine::shiftTime(int deltaMs) {
@@ -397,6 +404,7 @@ void PlaybackEngine::shiftTime(int deltaMs) {
     // The library keeps a seek inside the track; past its end the track ends.
     m_stream->setTimeMs(m_positionMaximum > 0 ? std::min(target, m_positionMaximum) : target);
     m_view->setPosition(m_stream->timeMs());
+    Q_EMIT seeked(m_stream->timeMs());
 }
 
 void PlaybackEngine::volumeUp() {
@@ -574,6 +582,7 @@ void PlaybackEngine::handleMetadata(const QString& name, const QByteArray& value
     m_view->setTrayLine(QStringLiteral(".:: ") + shown + QStringLiteral(" :: ") + details +
                         QStringLiteral(" ::."));
     m_view->showTrayBalloon(shown, details);
+    Q_EMIT playbackChanged();
     if (config().readBool(u"RunString", u"Taskbar", false)) {
         if (!shown.contains(QStringLiteral(" *** ")))
             m_view->setApplicationTitle(shown + QStringLiteral(" *** "));

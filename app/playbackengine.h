@@ -103,6 +103,10 @@ Q_SIGNALS:
     void playModeChanged(PlayMode mode);
     // A command is replacing or closing the stream: waits end.
     void superseding();
+    // What plays, whether it is paused, its titles or the volume changed.
+    void playbackChanged();
+    // The position jumped to ms by a seek.
+    void seeked(int ms);
 
 private:
     // Each command that replaces or closes the stream moves this on; waits compare it.

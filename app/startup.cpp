@@ -6,6 +6,7 @@
 #include "app/filecommand.h"
 #include "app/keydispatch.h"
 #include "app/mainwindow.h"
+#include "app/mprisbridge.h"
 #include "app/playbackengine.h"
 #include "app/playerstate.h"
 #include "app/programfolder.h"
@@ -92,6 +93,7 @@ int runPlayer(char* programPath, const CommandLine& line) {
     PlaylistWindow playlistWindow(engine, state, tabs, mainWindow.actions(), skins);
     mainWindow.setPlaylistWindow(&playlistWindow);
     KeyDispatch keys(mainWindow, playlistWindow, engine, tabs);
+    MprisBridge mpris(mainWindow, engine, state, tabs);
     QObject::connect(&channel, &SingleInstance::recordReceived, &engine,
                      &PlaybackEngine::handleFileCommand);
 

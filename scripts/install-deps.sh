@@ -15,7 +15,7 @@ packages=(
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-alsa gstreamer1.0-pulseaudio
   gstreamer1.0-pipewire timgm6mb-soundfont
   # test: real services, display and fixture generators
-  gstreamer1.0-tools xvfb xauth xdotool trayer dbus-daemon icecast2 tinyproxy socat sox lame ffmpeg time
+  gstreamer1.0-tools xvfb xauth xdotool trayer dbus-daemon playerctl icecast2 tinyproxy socat sox lame ffmpeg time
 )
 
 missing=()

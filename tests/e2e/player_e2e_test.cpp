@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -369,6 +370,46 @@ TEST_F(PlayerUnderX, GoesToTheTrayAndBack) {
     EXPECT_TRUE(settings.readBool(u"Tray", u"Visible", false));
     tray.kill();
     tray.waitForFinished(5000);
+}
+
+// Media keys and panel applets reach the player through MPRIS; playerctl stands in for them.
+TEST_F(PlayerUnderX, MediaControllersDriveIt) {
+    if (QStandardPaths::findExecutable("playerctl").isEmpty())
+        GTEST_SKIP() << "playerctl is needed (scripts/install-deps.sh)";
+    test::SessionBus bus;
+    ASSERT_FALSE(bus.address().isEmpty());
+    m_env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
+    m_env.insert("QOR_AUDIO_SINK", "fakesink sync=true");
+    const QString song = scratch.filePath("song.wav");
+    test::runTool("sox",
+                  {"-n", "-r", "44100", "-c", "2", "-b", "16", song, "synth", "20", "sine", "440"});
+    const auto playerctl = [&](const QStringList& args) {
+        QProcess run;
+        run.setProcessEnvironment(m_env);
+        run.start("playerctl", QStringList{"--player=qorplayer"} + args);
+        run.waitForFinished(5000);
+        return QString::fromUtf8(run.readAllStandardOutput()).trimmed();
+    };
+
+    auto player = startPlayer(playerBinary(), {"--home", home.path()});
+    ASSERT_TRUE(dismissBox(*player, 3));
+    EXPECT_EQ(playerctl({"status"}), "Stopped");
+    QProcess second;
+    second.setProcessEnvironment(m_env);
+    second.start(playerBinary(), {song});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playerctl({"status"}) == "Playing"; }, 10000));
+    EXPECT_EQ(playerctl({"metadata", "xesam:title"}), "song");
+    EXPECT_EQ(playerctl({"metadata", "xesam:url"}), QUrl::fromLocalFile(song).toString());
+
+    playerctl({"play-pause"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return playerctl({"status"}) == "Paused"; }, 5000));
+    playerctl({"volume", "0.5"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return playerctl({"volume"}).startsWith("0.50"); }, 5000));
+    playerctl({"stop"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return playerctl({"status"}) == "Stopped"; }, 5000));
+    terminate(*player);
+    EXPECT_EQ(IniFile(home.filePath("QOR.ini")).readInteger(u"Volume", u"Last", 0), 128);
 }
 
 TEST_F(PlayerUnderX, RunsFromAReadOnlyMediumWithoutWriting) {

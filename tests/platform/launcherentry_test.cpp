@@ -1,10 +1,9 @@
 // The taskbar progress on a private session bus, as a dock would see it.
 #include "platform/launcherentry.h"
+#include "testsupport.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 #include <QVariantMap>
 #include <gtest/gtest.h>
@@ -27,12 +26,9 @@ public Q_SLOTS:
 };
 
 TEST(LauncherEntry, SendsStateAndProgressChangesOnly) {
-    if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
-        GTEST_SKIP() << "dbus-daemon is needed (scripts/install-deps.sh)";
-    QProcess bus;
-    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bus.canReadLine(); }, 10000));
-    const QString address = QString::fromLatin1(bus.readLine()).trimmed();
+    test::SessionBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon is needed (scripts/install-deps.sh)";
+    const QString address = bus.address();
     qputenv("DBUS_SESSION_BUS_ADDRESS", address.toLatin1());
 
     Dock dock;
@@ -66,8 +62,6 @@ TEST(LauncherEntry, SendsStateAndProgressChangesOnly) {
     shows(4, 1.0, false, false);
 
     QDBusConnection::disconnectFromBus("dock");
-    bus.terminate();
-    bus.waitForFinished(5000);
 }
 
 } // namespace

@@ -34,6 +34,19 @@ TempHome::~TempHome() {
     ProgramFolder::setCurrent(m_previous);
 }
 
+SessionBus::SessionBus() {
+    m_daemon.start(QStringLiteral("dbus-daemon"),
+                   {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                    QStringLiteral("--print-address=1")});
+    if (m_daemon.waitForStarted(10'000) && m_daemon.waitForReadyRead(10'000))
+        m_address = QString::fromLatin1(m_daemon.readLine()).trimmed();
+}
+
+SessionBus::~SessionBus() {
+    m_daemon.terminate();
+    m_daemon.waitForFinished(5000);
+}
+
 void runTool(const QString& program, const QStringList& args) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);

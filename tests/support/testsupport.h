@@ -38,6 +38,21 @@ private:
     ProgramFolder m_previous;
 };
 
+// A private D-Bus session bus: a dbus-daemon of its own for as long as the object lives.
+class SessionBus {
+public:
+    SessionBus();
+    ~SessionBus();
+    SessionBus(const SessionBus&) = delete;
+    SessionBus& operator=(const SessionBus&) = delete;
+    // Empty when no daemon could be started.
+    const QString& address() const { return m_address; }
+
+private:
+    QProcess m_daemon;
+    QString m_address;
+};
+
 QByteArray readFile(const QString& path);
 // Runs a tool that makes a fixture (sox, lame, ffmpeg ...); a tool that fails fails the test.
 void runTool(const QString& program, const QStringList& args);

@@ -1,0 +1,147 @@
+#include "app/mprisbridge.h"
+
+#include "app/mainwindow.h"
+#include "app/playbackengine.h"
+#include "app/playeractions.h"
+#include "app/playerstate.h"
+#include "app/sound/soundstream.h"
+#include "app/traymode.h"
+#include "playlist/playlisttabs.h"
+#include "playlist/tracklist.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace qor {
+
+MprisBridge::MprisBridge(MainWindow& main, PlaybackEngine& engine, PlayerState& state,
+                         PlaylistTabs& tabs, QDBusConnection bus, QObject* parent)
+    : QObject(parent)
+    , m_main(main)
+    , m_engine(engine)
+    , m_state(state)
+    , m_tabs(tabs)
+    , m_service(*this, std::move(bus)) {
+    connect(&engine, &PlaybackEngine::playbackChanged, &m_service, &MprisService::update);
+    connect(&engine, &PlaybackEngine::seeked, &m_service,
+            [this](int ms) { m_service.announceSeek(qint64(ms) * 1000); });
+}
+
+void MprisBridge::raise() {
+    if (m_main.trayMode().isActive())
+        m_main.trayMode().leave();
+    m_main.showNormal();
+    m_main.raise();
+    m_main.activateWindow();
+}
+
+void MprisBridge::quit() {
+    // The menu's Exit, whatever state the menu is in.
+    Q_EMIT m_main.actions().exit->triggered();
+}
+
+void MprisBridge::playPause() {
+    m_engine.playPause();
+}
+
+void MprisBridge::play() {
+    m_engine.play();
+}
+
+void MprisBridge::pause() {
+    m_engine.pause();
+}
+
+void MprisBridge::stop() {
+    m_engine.stop();
+}
+
+void MprisBridge::next() {
+    m_engine.PlayNextTrack();
+}
+
+void MprisBridge::previous() {
+    m_engine.PlayPrevious();
+}
+
+void MprisBridge::seek(qint64 offsetUs) {
+    m_engine.shiftTime(int(std::clamp<qint64>(offsetUs / 1000, INT_MIN / 2, INT_MAX / 2)));
+}
+
+void MprisBridge::setPosition(qint64 positionUs) {
+    m_engine.endSeek(int(positionUs / 1000));
+}
+
+void MprisBridge::openUri(const QString& uri) {
+    const QUrl url(uri);
+    if (url.isLocalFile())
+        m_engine.OpenTrack(url.toLocalFile(), false);
+    else if (url.scheme() == u"http")
+        m_engine.OpenTrack(uri, false);
+}
+
+void MprisBridge::setVolume(double volume) {
+    m_main.setVolume(qRound(volume * 255));
+}
+
+QString MprisBridge::playbackStatus() const {
+    if (!m_engine.isPlaying())
+        return QStringLiteral("Stopped");
+    return m_engine.isPaused() ? QStringLiteral("Paused") : QStringLiteral("Playing");
+}
+
+MprisPlayer::Track MprisBridge::track() const {
+    if (!m_engine.isPlaying())
+        return {};
+    const CurrentTrackRecord& current = m_state.CurrentTrack;
+    Track track;
+    track.artist = current.Artist;
+    if (current.NetStream) {
+        track.url = current.FileName;
+        track.title = current.Title.isEmpty() ? current.StationName : current.Title;
+    } else {
+        track.url = QUrl::fromLocalFile(current.FileName).toString();
+        track.title = current.Title.isEmpty() ? QFileInfo(current.FileName).completeBaseName()
+                                              : current.Title;
+        if (const SoundStream* stream = m_engine.stream())
+            track.lengthUs = qint64(stream->lengthMs()) * 1000;
+    }
+    return track;
+}
+
+qint64 MprisBridge::positionUs() const {
+    const SoundStream* stream = m_engine.stream();
+    return stream && !m_state.CurrentTrack.NetStream ? qint64(stream->timeMs()) * 1000 : 0;
+}
+
+double MprisBridge::volume() const {
+    return m_main.volume() / 255.0;
+}
+
+bool MprisBridge::hasEntries() const {
+    const TrackList* list = m_tabs.currentList();
+    return !m_state.Ochered.isEmpty() || (list && list->size() > 0);
+}
+
+bool MprisBridge::canGoNext() const {
+    return hasEntries();
+}
+
+bool MprisBridge::canGoPrevious() const {
+    return hasEntries();
+}
+
+bool MprisBridge::canPlay() const {
+    return m_engine.isPlaying() || hasEntries();
+}
+
+bool MprisBridge::canPause() const {
+    return m_engine.isPlaying();
+}
+
+bool MprisBridge::canSeek() const {
+    return m_engine.isPlaying() && !m_state.CurrentTrack.NetStream && track().lengthUs > 0;
+}
+
+} // namespace qor

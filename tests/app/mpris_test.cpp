@@ -1,0 +1,225 @@
+// The player as media controllers see it: the real windows and engine on a private session bus,
+// driven and watched through D-Bus by a second connection, as playerctl or a desktop would.
+#include "app/config.h"
+#include "app/mainwindow.h"
+#include "app/mprisbridge.h"
+#include "app/playbackengine.h"
+#include "app/sound/soundlibrary.h"
+#include "app/sound/soundstream.h"
+#include "platform/skin/skinmanager.h"
+#include "playlist/filetags.h"
+#include "playlist/playlisttabs.h"
+#include "playlist/tracklist.h"
+#include "testsupport.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace qor;
+
+namespace {
+
+const QString kService = QStringLiteral("org.mpris.MediaPlayer2.qorplayer");
+const QString kPath = QStringLiteral("/org/mpris/MediaPlayer2");
+const QString kRoot = QStringLiteral("org.mpris.MediaPlayer2");
+const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+
+// The controller's side: what it hears from the player.
+class Controller : public QObject {
+    Q_OBJECT
+public:
+    QList<QVariantMap> changes;
+    QList<qlonglong> seeks;
+
+    // Every change announced so far, the later ones winning.
+    QVariantMap latest() const {
+        QVariantMap all;
+        for (const QVariantMap& change : changes)
+            all.insert(change);
+        return all;
+    }
+
+public Q_SLOTS:
+    void propertiesChanged(const QString& interface, const QVariantMap& changed,
+                           const QStringList&) {
+        if (interface == kPlayer)
+            changes << changed;
+    }
+    void seeked(qlonglong position) { seeks << position; }
+};
+
+class MprisTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        SoundLibrary::initialiseGStreamer();
+        s_dir = std::make_unique<QTemporaryDir>();
+        for (const char* name : {"a", "b"})
+            test::runTool("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16",
+                                  s_dir->filePath(QString::fromLatin1(name) + ".wav"), "synth",
+                                  "20", "sine", "440"});
+    }
+    static void TearDownTestSuite() { s_dir.reset(); }
+
+    void SetUp() override {
+        ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon is needed";
+        ASSERT_TRUE(sound.init(44100, 32, 0));
+        config().writeBool(u"Fading effect", u"General", false);
+        QStringList entries;
+        for (const char* name : {"a", "b"})
+            entries << ReadTags_Open(s_dir->filePath(QString::fromLatin1(name) + ".wav"));
+        tabs.list(0)->setEntries(entries);
+        mpris = std::make_unique<MprisBridge>(
+            main, engine, state, tabs, QDBusConnection::connectToBus(bus.address(), "player"));
+        ASSERT_TRUE(mpris->service().isRegistered());
+        ASSERT_TRUE(client.connect(kService, kPath, kProperties, "PropertiesChanged", &controller,
+                                   SLOT(propertiesChanged(QString, QVariantMap, QStringList))));
+        ASSERT_TRUE(client.connect(kService, kPath, kPlayer, "Seeked", &controller,
+                                   SLOT(seeked(qlonglong))));
+    }
+    void TearDown() override {
+        engine.default_state();
+        mpris.reset();
+        QDBusConnection::disconnectFromBus("player");
+        QDBusConnection::disconnectFromBus("client");
+    }
+
+    // The player answers on this thread, so the call waits in the event loop.
+    QDBusMessage call(const QString& interface, const QString& method,
+                      const QVariantList& args = {}) {
+        QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, interface, method);
+        message.setArguments(args);
+        QDBusPendingCall pending = client.asyncCall(message);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 5000))
+            << method.toStdString();
+        return pending.reply();
+    }
+    QVariant property(const QString& interface, const QString& name) {
+        const QDBusMessage reply = call(kProperties, "Get", {interface, name});
+        return reply.arguments().value(0).value<QDBusVariant>().variant();
+    }
+    bool heard(const QString& name, const QVariant& value) {
+        return QTest::qWaitFor([&] { return controller.latest().value(name) == value; }, 5000);
+    }
+    QVariantMap metadata() { return qdbus_cast<QVariantMap>(property(kPlayer, "Metadata")); }
+
+    static std::unique_ptr<QTemporaryDir> s_dir;
+    test::SessionBus bus;
+    test::TempHome home;
+    SoundLibrary sound;
+    PlayerState state;
+    PlaylistTabs tabs;
+    PlaybackEngine engine{sound, state, tabs};
+    skin::SkinManager skins;
+    MainWindow main{engine, state, tabs, skins, false};
+    QDBusConnection client = QDBusConnection::connectToBus(bus.address(), "client");
+    Controller controller;
+    std::unique_ptr<MprisBridge> mpris;
+};
+
+std::unique_ptr<QTemporaryDir> MprisTest::s_dir;
+
+TEST_F(MprisTest, WhoThePlayerIs) {
+    EXPECT_EQ(property(kRoot, "Identity").toString(), "QOR Player");
+    EXPECT_EQ(property(kRoot, "DesktopEntry").toString(), "qor-player");
+    EXPECT_TRUE(property(kRoot, "SupportedUriSchemes").toStringList().contains("file"));
+    EXPECT_TRUE(property(kRoot, "SupportedMimeTypes").toStringList().contains("audio/mpeg"));
+    EXPECT_EQ(property(kPlayer, "PlaybackStatus").toString(), "Stopped");
+    EXPECT_TRUE(metadata().isEmpty());
+    EXPECT_FALSE(property(kPlayer, "CanPause").toBool());
+}
+
+TEST_F(MprisTest, TransportAndWhatPlays) {
+    engine.playEntry(0, 0);
+    ASSERT_TRUE(heard("PlaybackStatus", "Playing"));
+    QVariantMap track = metadata();
+    EXPECT_EQ(track.value("xesam:title").toString(), "a");
+    EXPECT_TRUE(track.value("xesam:url").toString().startsWith("file:///"));
+    EXPECT_NEAR(track.value("mpris:length").toLongLong(), 20'000'000, 100'000);
+    const QString firstId = qdbus_cast<QDBusObjectPath>(track.value("mpris:trackid")).path();
+    EXPECT_FALSE(firstId.isEmpty());
+    EXPECT_TRUE(property(kPlayer, "CanSeek").toBool());
+
+    call(kPlayer, "PlayPause");
+    EXPECT_TRUE(engine.isPaused());
+    EXPECT_TRUE(heard("PlaybackStatus", "Paused"));
+    call(kPlayer, "Play");
+    EXPECT_TRUE(heard("PlaybackStatus", "Playing"));
+
+    controller.changes.clear();
+    call(kPlayer, "Next");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.CurrentTrack.FileName.endsWith("b.wav"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.latest().value("Metadata").isValid(); }));
+    track = qdbus_cast<QVariantMap>(controller.latest().value("Metadata"));
+    EXPECT_TRUE(track.value("xesam:url").toString().endsWith("/b.wav"));
+    const QString secondId = qdbus_cast<QDBusObjectPath>(track.value("mpris:trackid")).path();
+    EXPECT_NE(secondId, firstId);
+
+    // Seeking: relative, then to a place of this track; another track's id is ignored.
+    call(kPlayer, "Seek", {qlonglong(3'000'000)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.seeks.isEmpty(); }));
+    EXPECT_GE(controller.seeks.last(), 3'000'000);
+    call(kPlayer, "SetPosition",
+         {QVariant::fromValue(QDBusObjectPath(firstId)), qlonglong(15'000'000)});
+    EXPECT_LT(engine.stream()->timeMs(), 10'000);
+    call(kPlayer, "SetPosition",
+         {QVariant::fromValue(QDBusObjectPath(secondId)), qlonglong(15'000'000)});
+    EXPECT_GE(engine.stream()->timeMs(), 15'000);
+    EXPECT_GE(property(kPlayer, "Position").toLongLong(), 15'000'000);
+
+    call(kPlayer, "Stop");
+    EXPECT_TRUE(heard("PlaybackStatus", "Stopped"));
+}
+
+TEST_F(MprisTest, VolumeGoesThroughTheVolumeBar) {
+    engine.playEntry(0, 0);
+    ASSERT_TRUE(heard("PlaybackStatus", "Playing"));
+    call(kProperties, "Set", {kPlayer, "Volume", QVariant::fromValue(QDBusVariant(0.5))});
+    EXPECT_EQ(main.volume(), 128);
+    EXPECT_EQ(engine.volume(), 128);
+    EXPECT_TRUE(heard("Volume", 128 / 255.0));
+    call(kProperties, "Set", {kPlayer, "Volume", QVariant::fromValue(QDBusVariant(7.0))});
+    EXPECT_EQ(main.volume(), 255);
+}
+
+TEST(MprisWithoutBus, StaysQuiet) {
+    struct Silent : MprisPlayer {
+        void raise() override {}
+        void quit() override {}
+        void playPause() override {}
+        void play() override {}
+        void pause() override {}
+        void stop() override {}
+        void next() override {}
+        void previous() override {}
+        void seek(qint64) override {}
+        void setPosition(qint64) override {}
+        void openUri(const QString&) override {}
+        void setVolume(double) override {}
+        QString playbackStatus() const override { return "Stopped"; }
+        Track track() const override { return {}; }
+        qint64 positionUs() const override { return 0; }
+        double volume() const override { return 1; }
+        bool canGoNext() const override { return false; }
+        bool canGoPrevious() const override { return false; }
+        bool canPlay() const override { return false; }
+        bool canPause() const override { return false; }
+        bool canSeek() const override { return false; }
+    } player;
+    MprisService service(player, QDBusConnection::connectToBus("unix:path=/nonexistent", "none"));
+    EXPECT_FALSE(service.isRegistered());
+    service.update();
+    QDBusConnection::disconnectFromBus("none");
+}
+
+} // namespace
+
+#include "mpris_test.moc"
