@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <optional>
 
 namespace qor {
 
@@ -25,6 +26,29 @@ using hotkeys::Action;
 bool isNavigationKey(int code) {
     return code == 8 || code == 9 || code == 13 || (code >= 32 && code <= 37) || code == 39 ||
            code == 46;
+}
+
+// The keyboard's media keys, by the action they stand for; desktops that take these keys
+// themselves hand them to the player over MPRIS instead.
+std::optional<Action> mediaKeyAction(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_MediaTogglePlayPause:
+    case Qt::Key_MediaPlay:
+    case Qt::Key_MediaPause:
+        return Action::PlayPause;
+    case Qt::Key_MediaStop:
+        return Action::Stop;
+    case Qt::Key_MediaNext:
+        return Action::NextTrack;
+    case Qt::Key_MediaPrevious:
+        return Action::PrevTrack;
+    case Qt::Key_VolumeUp:
+        return Action::VolUp;
+    case Qt::Key_VolumeDown:
+        return Action::VolDown;
+    default:
+        return std::nullopt;
+    }
 }
 
 // The action's handler, whatever state its menu item was left in.
@@ -75,6 +99,12 @@ bool KeyDispatch::eventFilter(QObject* watched, QEvent* event) {
 bool KeyDispatch::keyPressed(int qtKey, Qt::KeyboardModifiers modifiers) {
     if (QApplication::focusWidget() == m_playlist.searchBox())
         return false;
+    // Media keys are the player's whatever the table says, as system-wide keys would be.
+    if (const auto media = mediaKeyAction(qtKey);
+        media && (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        run(int(*media));
+        return true;
+    }
     const int shortcut = hotkeys::shortcutOf(qtKey, modifiers);
     const bool swallow = isNavigationKey(shortcut & 0xFF);
     if (const auto action = hotkeys::dispatchedAction(shortcut))

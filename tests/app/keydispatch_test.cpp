@@ -13,6 +13,8 @@
 #include "playlist/tracklist.h"
 #include "testsupport.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QTemporaryDir>
@@ -46,7 +48,9 @@ protected:
     void TearDown() override { engine.default_state(); }
 
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(&main, Qt::Key(key), modifiers);
+        // As the window system delivers it; keyClick knows no media keys.
+        QKeyEvent down(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(&main, &down);
     }
     void bind(const char* action, int shortcut) {
         config().writeInteger(u"HotKeys", QString::fromLatin1(action), shortcut);
@@ -95,6 +99,15 @@ TEST_F(KeyDispatchTest, TransportKeys) {
     EXPECT_TRUE(playing("c"));
     press(Qt::Key_B);
     EXPECT_TRUE(playing("b"));
+    // The keyboard's media keys, when no desktop service took them first.
+    press(Qt::Key_MediaPlay);
+    EXPECT_TRUE(engine.isPaused());
+    press(Qt::Key_MediaTogglePlayPause);
+    EXPECT_FALSE(engine.isPaused());
+    press(Qt::Key_MediaNext);
+    EXPECT_TRUE(playing("c"));
+    press(Qt::Key_MediaPrevious);
+    EXPECT_TRUE(playing("b"));
 
     // A custom key; the default it replaced does nothing now.
     bind("Play/Pause", hotkeys::kCtrl | 'P');
@@ -121,6 +134,8 @@ TEST_F(KeyDispatchTest, VolumeKeysStepByTheSetting) {
     press(Qt::Key_Y);
     press(Qt::Key_Y);
     EXPECT_EQ(main.volume(), 82);
+    press(Qt::Key_VolumeDown);
+    EXPECT_EQ(main.volume(), 72);
     main.setVolume(250);
     press(Qt::Key_U);
     EXPECT_EQ(main.volume(), 255);
