@@ -9,6 +9,8 @@
 #include "playlist/playlisttabs.h"
 #include "playlist/playlistwindow.h"
 #include "playlist/tracklist.h"
+#include "widgets/traypanel.h"
+#include "widgets/trayrunstringwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -86,8 +88,8 @@ bool KeyDispatch::eventFilter(QObject* watched, QEvent* event) {
         QApplication::focusWidget()->window() == widget)
         return false;
     QWidget* window = widget->window();
-    bool ours = window == reinterpret_cast<QWidget*>(m_main.trayMode().panel()) ||
-                window == reinterpret_cast<QWidget*>(m_main.trayMode().runStringWindow());
+    const TrayMode& tray = m_main.trayMode();
+    bool ours = window == tray.panel() || window == tray.runStringWindow();
     for (const QPointer<QWidget>& registered : m_windows)
         ours = ours || registered == window;
     if (!ours)

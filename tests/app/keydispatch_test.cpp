@@ -3,6 +3,7 @@
 #include "app/keydispatch.h"
 #include "app/mainwindow.h"
 #include "app/playbackengine.h"
+#include "app/playeractions.h"
 #include "app/sound/soundlibrary.h"
 #include "app/sound/soundstream.h"
 #include "options/hotkeys.h"
@@ -13,6 +14,7 @@
 #include "playlist/tracklist.h"
 #include "testsupport.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -124,6 +126,15 @@ TEST_F(KeyDispatchTest, TransportKeys) {
     bind("NextTrack", 0); // no key: N is Stop's alone now
     press(Qt::Key_N);
     EXPECT_TRUE(QTest::qWaitFor([&] { return engine.stream() == nullptr; }));
+}
+
+TEST_F(KeyDispatchTest, StayOnTopKeyTogglesTheButton) {
+    bind("StayOnTop", 'T');
+    press(Qt::Key_T);
+    EXPECT_TRUE(main.actions().stayOnTop->isChecked());
+    EXPECT_TRUE(main.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    press(Qt::Key_T);
+    EXPECT_FALSE(main.actions().stayOnTop->isChecked());
 }
 
 TEST_F(KeyDispatchTest, VolumeKeysStepByTheSetting) {
