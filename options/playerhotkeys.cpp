@@ -47,8 +47,8 @@ TPlayerHotKeys::TPlayerHotKeys(QWidget* parent)
 
 bool TPlayerHotKeys::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_list->viewport()) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             m_capture->setFocus();
         return false;
     }
