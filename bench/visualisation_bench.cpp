@@ -1,6 +1,6 @@
-// One frame of the main window's visualisation, per style, on its 90 x 40 panel, and one
-// skinned button painted at 2x: the budget is well under 1 ms each (a frame is drawn every
-// 50 ms on the UI thread).
+// One frame of the main window's visualisation, per style, on its 90 x 40 panel, the spectrum
+// of what plays that each frame asks for, and one skinned button painted at 2x: the budget is
+// well under 1 ms each (a frame is drawn every 50 ms on the UI thread).
 
 #include "platform/skin/skin.h"
 #include "widgets/minispectrum.h"
@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <vector>
 
 using namespace qor;
 
@@ -42,6 +43,18 @@ void Draw(benchmark::State& state) {
     }
 }
 BENCHMARK(Draw)->DenseRange(ssSmooth, ssDoubleVU)->Unit(benchmark::kMicrosecond);
+
+// The analysis behind a frame: 1024 frames of the output windowed and transformed.
+void Spectrum(benchmark::State& state) {
+    SoundAnalyser analyser;
+    std::vector<float> frames(2 * 4410);
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        frames[i] = float(0.5 * std::sin(0.0625 * double(i / 2)));
+    analyser.push(0, frames.data(), int(frames.size() / 2), 44100);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(analyser.spectrum(90'000'000));
+}
+BENCHMARK(Spectrum)->Unit(benchmark::kMicrosecond);
 
 // The pictures are decoded and tinted once; a paint cuts the state frame and stretches it.
 void PaintButtonAt2x(benchmark::State& state) {

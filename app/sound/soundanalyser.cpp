@@ -90,22 +90,30 @@ SoundAnalyser::Spectrum SoundAnalyser::spectrum(std::int64_t nowNs) const {
     if (end < 0)
         return result;
     // A Hann window; its sum is kFftSize / 2, so a sine of amplitude A reads A after scaling.
+    // Worked out once: the cosines cost more than the transform itself.
+    static const std::array<float, kFftSize> kWindow = [] {
+        std::array<float, kFftSize> window{};
+        for (int n = 0; n < kFftSize; ++n)
+            window[std::size_t(n)] =
+                0.5f - 0.5f * std::cos(2 * std::numbers::pi_v<float> * float(n) / kFftSize);
+        return window;
+    }();
     std::array<float, kFftSize> input{};
     const std::int64_t available = std::min<std::int64_t>(end, kFftSize);
     for (std::int64_t i = 0; i < available; ++i) {
         const std::int64_t frame = end - available + i;
         const std::size_t at = std::size_t((frame % kCapacity) * 2);
-        const std::int64_t n = kFftSize - available + i;
-        const float window =
-            0.5f - 0.5f * std::cos(2 * std::numbers::pi_v<float> * float(n) / kFftSize);
-        input[std::size_t(n)] = (m_ring[at] + m_ring[at + 1]) / 2 * window;
+        const auto n = std::size_t(kFftSize - available + i);
+        input[n] = (m_ring[at] + m_ring[at + 1]) / 2 * kWindow[n];
     }
     std::array<kiss_fft_cpx, kFftSize / 2 + 1> output;
     kiss_fftr(m_fft, input.data(), output.data());
     constexpr float kScale = 2.0f / (kFftSize / 2);
     for (int k = 0; k < kSpectrumSize; ++k)
         result[std::size_t(k)] =
-            std::min(1.0f, std::hypot(output[std::size_t(k)].r, output[std::size_t(k)].i) * kScale);
+            std::min(1.0f, std::sqrt(output[std::size_t(k)].r * output[std::size_t(k)].r +
+                                     output[std::size_t(k)].i * output[std::size_t(k)].i) *
+                               kScale);
     return result;
 }
 
