@@ -26,6 +26,8 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
+#include <future>
+#include <optional>
 
 namespace qor {
 
@@ -75,12 +77,15 @@ int runPlayer(char* programPath, const CommandLine& line) {
     const bool configCreated = createConfigIfMissing(settings);
     setLanguagePresence(detectLanguages());
 
-    SoundLibrary::initialiseGStreamer();
+    // Opening the sound output takes about as long as building the windows: it runs on another
+    // core meanwhile. Nothing touches the sound library until it is done, and no window shows
+    // before, so a failure still ends the program before the player appears.
     SoundLibrary sound;
-    if (const auto failure = startSound(sound, settings)) {
-        QMessageBox::critical(nullptr, failure->caption, failure->text);
-        return 1;
-    }
+    std::future<std::optional<SoundStartupFailure>> soundStarted =
+        std::async(std::launch::async, [&sound, settings] {
+            SoundLibrary::initialiseGStreamer();
+            return startSound(sound, settings);
+        });
 
     PlayerState state;
     state.playMode = playModeFromSetting(settings.readString(u"Playing Mode", u"Type", {}));
@@ -117,6 +122,10 @@ int runPlayer(char* programPath, const CommandLine& line) {
                      &QWidget::close);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainWindow, &QWidget::close);
 
+    if (const auto failure = soundStarted.get()) {
+        QMessageBox::critical(nullptr, failure->caption, failure->text);
+        return 1;
+    }
     mainWindow.show();
     playlistWindow.restoreFromSettings(mainWindow.frameGeometry());
     if (config().readBool(u"Playlist", u"Visible", true))
