@@ -1,54 +1,23 @@
 // The keyboard: key presses on the real windows, playing generated tracks to a silent output.
-#include "app/config.h"
 #include "app/keydispatch.h"
-#include "app/mainwindow.h"
-#include "app/playbackengine.h"
 #include "app/playeractions.h"
-#include "app/sound/soundlibrary.h"
 #include "app/sound/soundstream.h"
 #include "options/hotkeys.h"
-#include "platform/skin/skinmanager.h"
-#include "playlist/filetags.h"
-#include "playlist/playlisttabs.h"
+#include "playerfixture.h"
 #include "playlist/playlistwindow.h"
-#include "playlist/tracklist.h"
-#include "testsupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
-#include <QTemporaryDir>
-#include <QTest>
-#include <gtest/gtest.h>
 
 using namespace qor;
 
 namespace {
 
-class KeyDispatchTest : public ::testing::Test {
+class KeyDispatchTest : public test::PlayerFixture {
 protected:
-    static void SetUpTestSuite() {
-        SoundLibrary::initialiseGStreamer();
-        s_dir = std::make_unique<QTemporaryDir>();
-        for (const char* name : {"a", "b", "c"})
-            test::runTool("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16",
-                                  s_dir->filePath(QString::fromLatin1(name) + ".wav"), "synth",
-                                  "20", "sine", "440"});
-    }
-    static void TearDownTestSuite() { s_dir.reset(); }
-
-    void SetUp() override {
-        ASSERT_TRUE(sound.init(44100, 32, 0));
-        config().writeBool(u"Fading effect", u"General", false);
-        QStringList entries;
-        for (const char* name : {"a", "b", "c"})
-            entries << ReadTags_Open(s_dir->filePath(QString::fromLatin1(name) + ".wav"));
-        tabs.list(0)->setEntries(entries);
-    }
-    void TearDown() override { engine.default_state(); }
-
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         // As the window system delivers it; keyClick knows no media keys.
         QKeyEvent down(QEvent::KeyPress, key, modifiers);
@@ -57,27 +26,11 @@ protected:
     void bind(const char* action, int shortcut) {
         config().writeInteger(u"HotKeys", QString::fromLatin1(action), shortcut);
     }
-    bool playing(const char* name) {
-        return QTest::qWaitFor([&] {
-            return engine.isPlaying() &&
-                   state.CurrentTrack.FileName.endsWith(QString::fromLatin1(name) + ".wav");
-        });
-    }
     int position() const { return engine.stream() ? engine.stream()->timeMs() : -1; }
 
-    static std::unique_ptr<QTemporaryDir> s_dir;
-    test::TempHome home;
-    SoundLibrary sound;
-    PlayerState state;
-    PlaylistTabs tabs;
-    PlaybackEngine engine{sound, state, tabs};
-    skin::SkinManager skins;
-    MainWindow main{engine, state, tabs, skins, false};
     PlaylistWindow playlist{engine, state, tabs, main.actions(), skins};
     KeyDispatch keys{main, playlist, engine, tabs};
 };
-
-std::unique_ptr<QTemporaryDir> KeyDispatchTest::s_dir;
 
 TEST_F(KeyDispatchTest, TransportKeys) {
     TrackList& list = *tabs.list(0);

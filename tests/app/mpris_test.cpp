@@ -1,16 +1,8 @@
 // The player as media controllers see it: the real windows and engine on a private session bus,
 // driven and watched through D-Bus by a second connection, as playerctl or a desktop would.
-#include "app/config.h"
-#include "app/mainwindow.h"
 #include "app/mprisbridge.h"
-#include "app/playbackengine.h"
-#include "app/sound/soundlibrary.h"
 #include "app/sound/soundstream.h"
-#include "platform/skin/skinmanager.h"
-#include "playlist/filetags.h"
-#include "playlist/playlisttabs.h"
-#include "playlist/tracklist.h"
-#include "testsupport.h"
+#include "playerfixture.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -19,7 +11,6 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -57,26 +48,11 @@ public Q_SLOTS:
     void seeked(qlonglong position) { seeks << position; }
 };
 
-class MprisTest : public ::testing::Test {
+class MprisTest : public test::PlayerFixture {
 protected:
-    static void SetUpTestSuite() {
-        SoundLibrary::initialiseGStreamer();
-        s_dir = std::make_unique<QTemporaryDir>();
-        for (const char* name : {"a", "b"})
-            test::runTool("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16",
-                                  s_dir->filePath(QString::fromLatin1(name) + ".wav"), "synth",
-                                  "20", "sine", "440"});
-    }
-    static void TearDownTestSuite() { s_dir.reset(); }
-
     void SetUp() override {
         ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon is needed";
-        ASSERT_TRUE(sound.init(44100, 32, 0));
-        config().writeBool(u"Fading effect", u"General", false);
-        QStringList entries;
-        for (const char* name : {"a", "b"})
-            entries << ReadTags_Open(s_dir->filePath(QString::fromLatin1(name) + ".wav"));
-        tabs.list(0)->setEntries(entries);
+        PlayerFixture::SetUp();
         mpris = std::make_unique<MprisBridge>(
             main, engine, state, tabs, QDBusConnection::connectToBus(bus.address(), "player"));
         ASSERT_TRUE(mpris->service().isRegistered());
@@ -86,7 +62,7 @@ protected:
                                    SLOT(seeked(qlonglong))));
     }
     void TearDown() override {
-        engine.default_state();
+        PlayerFixture::TearDown();
         mpris.reset();
         QDBusConnection::disconnectFromBus("player");
         QDBusConnection::disconnectFromBus("client");
@@ -111,21 +87,11 @@ protected:
     }
     QVariantMap metadata() { return qdbus_cast<QVariantMap>(property(kPlayer, "Metadata")); }
 
-    static std::unique_ptr<QTemporaryDir> s_dir;
     test::SessionBus bus;
-    test::TempHome home;
-    SoundLibrary sound;
-    PlayerState state;
-    PlaylistTabs tabs;
-    PlaybackEngine engine{sound, state, tabs};
-    skin::SkinManager skins;
-    MainWindow main{engine, state, tabs, skins, false};
     QDBusConnection client = QDBusConnection::connectToBus(bus.address(), "client");
     Controller controller;
     std::unique_ptr<MprisBridge> mpris;
 };
-
-std::unique_ptr<QTemporaryDir> MprisTest::s_dir;
 
 TEST_F(MprisTest, WhoThePlayerIs) {
     EXPECT_EQ(property(kRoot, "Identity").toString(), "QOR Player");
