@@ -121,6 +121,16 @@ std::optional<QString> IniDocument::value(QStringView section, QStringView key) 
     return keyLine(m_lines[line])->value.toString();
 }
 
+int IniDocument::integer(QStringView section, QStringView key, int defaultValue) const {
+    const auto text = value(section, key);
+    if (!text) {
+        return defaultValue;
+    }
+    bool ok = false;
+    const int number = text->toInt(&ok, 10);
+    return ok ? number : defaultValue;
+}
+
 bool IniDocument::hasSection(QStringView section) const {
     return findSection(section).has_value();
 }

@@ -18,6 +18,8 @@ public:
     QByteArray encode() const;
 
     std::optional<QString> value(QStringView section, QStringView key) const;
+    // The value as a decimal integer; defaultValue when it is missing or not a number.
+    int integer(QStringView section, QStringView key, int defaultValue) const;
     bool hasSection(QStringView section) const;
     QStringList sections() const;
     QStringList keys(QStringView section) const;

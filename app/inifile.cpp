@@ -60,13 +60,7 @@ QString IniFile::readString(QStringView section, QStringView key,
 }
 
 int IniFile::readInteger(QStringView section, QStringView key, int defaultValue) const {
-    const auto text = load().value(section, key);
-    if (!text) {
-        return defaultValue;
-    }
-    bool ok = false;
-    const int value = text->toInt(&ok, 10);
-    return ok ? value : defaultValue;
+    return load().integer(section, key, defaultValue);
 }
 
 bool IniFile::readBool(QStringView section, QStringView key, bool defaultValue) const {

@@ -1,6 +1,7 @@
 #include "app/keydispatch.h"
 
 #include "app/config.h"
+#include "app/inidocument.h"
 #include "app/mainwindow.h"
 #include "app/playbackengine.h"
 #include "app/playeractions.h"
@@ -104,27 +105,28 @@ bool KeyDispatch::keyPressed(int qtKey, Qt::KeyboardModifiers modifiers) {
     // Media keys are the player's whatever the table says, as system-wide keys would be.
     if (const auto media = mediaKeyAction(qtKey);
         media && (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        run(int(*media));
+        run(*media);
         return true;
     }
     const int shortcut = hotkeys::shortcutOf(qtKey, modifiers);
     const bool swallow = isNavigationKey(shortcut & 0xFF);
-    if (const auto action = hotkeys::dispatchedAction(shortcut))
-        run(int(*action));
-    if (shortcut != 0) {
-        const int step = config().readInteger(u"TimeShift", u"Value", 5000);
-        if (shortcut == hotkeys::binding(Action::TimeShiftPlus))
-            m_engine.shiftTime(step);
-        else if (shortcut == hotkeys::binding(Action::TimeShiftMinus))
-            m_engine.shiftTime(-step);
-    }
+    if (shortcut == 0)
+        return swallow;
+    // The bindings as they are now, read once for the whole press.
+    const IniDocument settings = config().load();
+    if (const auto action = hotkeys::dispatchedAction(shortcut, settings))
+        run(*action);
+    const int step = settings.integer(u"TimeShift", u"Value", 5000);
+    if (shortcut == hotkeys::binding(Action::TimeShiftPlus, settings))
+        m_engine.shiftTime(step);
+    else if (shortcut == hotkeys::binding(Action::TimeShiftMinus, settings))
+        m_engine.shiftTime(-step);
     return swallow;
 }
 
-void KeyDispatch::run(int which) {
+void KeyDispatch::run(Action action) {
     PlayerActions& actions = m_main.actions();
-    const auto playlistCommand = [this](const char* name) { runAction(m_playlist.command(name)); };
-    switch (Action(which)) {
+    switch (action) {
     case Action::Play:
         if (TrackList* list = m_tabs.currentList(); list && list->selectedRows().size() == 1)
             m_engine.playEntry(m_tabs.activeIndex(), list->currentRow());
@@ -136,12 +138,11 @@ void KeyDispatch::run(int which) {
         m_engine.PlayPrevious();
         break;
     case Action::VolUp:
-    case Action::VolDown: {
-        const int step = config().readInteger(u"Volume", u"Step", 2);
-        m_main.setVolume(
-            std::clamp(m_main.volume() + (Action(which) == Action::VolUp ? step : -step), 0, 255));
+        m_main.volumeUp();
         break;
-    }
+    case Action::VolDown:
+        m_main.volumeDown();
+        break;
     case Action::PlayPause:
         m_engine.playPause();
         break;
@@ -164,7 +165,7 @@ void KeyDispatch::run(int which) {
     case Action::RepeatTrack:
     case Action::RepeatPls:
     case Action::Random:
-        runAction(actions.modes[std::size_t(which - int(Action::OneTrack))]);
+        runAction(actions.modes[std::size_t(int(action) - int(Action::OneTrack))]);
         break;
     case Action::OpenFile:
         runAction(actions.openFiles);
@@ -193,7 +194,7 @@ void KeyDispatch::run(int which) {
     case Action::SortBitrate:
     case Action::SortSamplerate:
     case Action::SortMonoStereo:
-        runAction(actions.sorts[std::size_t(which - int(Action::SortTime) + 2)]);
+        runAction(actions.sorts[std::size_t(int(action) - int(Action::SortTime) + 2)]);
         break;
     case Action::InvertPls:
         runAction(actions.invert);
@@ -211,7 +212,7 @@ void KeyDispatch::run(int which) {
     case Action::TimeShiftMinus:
         break;
     default:
-        playlistCommand(hotkeys::row(Action(which)).settingsKey);
+        runAction(m_playlist.command(hotkeys::row(action).settingsKey));
         break;
     }
 }

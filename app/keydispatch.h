@@ -1,5 +1,7 @@
 #pragma once
 
+#include "options/hotkeys.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -32,7 +34,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void run(int action);
+    void run(hotkeys::Action action);
 
     MainWindow& m_main;
     PlaylistWindow& m_playlist;

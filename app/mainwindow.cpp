@@ -277,6 +277,14 @@ void MainWindow::setVolume(int volume) {
     m_volume->setValue(volume);
 }
 
+void MainWindow::volumeUp() {
+    setVolume(volume() + config().readInteger(u"Volume", u"Step", 2));
+}
+
+void MainWindow::volumeDown() {
+    setVolume(volume() - config().readInteger(u"Volume", u"Step", 2));
+}
+
 void MainWindow::retranslate() {
     const LanguageFile language;
     using namespace texts;

@@ -53,6 +53,9 @@ public:
     const QString& trayTime() const { return m_trayTime; }
     int volume() const;
     void setVolume(int volume);
+    // The volume bar up or down by Volume/Step.
+    void volumeUp();
+    void volumeDown();
     bool timeRemaining() const { return m_timeRemaining; }
 
     // PlaybackView

@@ -141,7 +141,9 @@ bool MprisBridge::canPause() const {
 }
 
 bool MprisBridge::canSeek() const {
-    return m_engine.isPlaying() && !m_state.CurrentTrack.NetStream && track().lengthUs > 0;
+    const SoundStream* stream = m_engine.stream();
+    return m_engine.isPlaying() && !m_state.CurrentTrack.NetStream && stream &&
+           stream->lengthMs() > 0;
 }
 
 } // namespace qor

@@ -407,14 +407,6 @@ void PlaybackEngine::shiftTime(int deltaMs) {
     Q_EMIT seeked(m_stream->timeMs());
 }
 
-void PlaybackEngine::volumeUp() {
-    setVolume(m_volume + config().readInteger(u"Volume", u"Step", 2));
-}
-
-void PlaybackEngine::volumeDown() {
-    setVolume(m_volume - config().readInteger(u"Volume", u"Step", 2));
-}
-
 void PlaybackEngine::setMute(bool pressed) {
     if (!m_stream)
         return;

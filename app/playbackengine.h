@@ -68,9 +68,6 @@ public Q_SLOTS:
     // The time-shift keys: deltaMs from the position bar's place, fading in from silence;
     // files only.
     void shiftTime(int deltaMs);
-    // The volume bar up or down by Volume/Step.
-    void volumeUp();
-    void volumeDown();
     void setMute(bool pressed);
     // False when another command took over during the fade.
     bool fadeOut();

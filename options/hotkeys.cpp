@@ -176,10 +176,7 @@ int binding(Action action) {
 
 int binding(Action action, const IniDocument& settings) {
     const ActionRow& r = row(action);
-    const auto text = settings.value(u"HotKeys", QString::fromLatin1(r.settingsKey));
-    bool ok = false;
-    const int value = text ? text->toInt(&ok, 10) : 0;
-    return ok ? value : r.defaultKey;
+    return settings.integer(u"HotKeys", QString::fromLatin1(r.settingsKey), r.defaultKey);
 }
 
 QString keyText(int shortcut) {
@@ -250,9 +247,12 @@ int shortcutOf(int qtKey, Qt::KeyboardModifiers modifiers) {
 }
 
 std::optional<Action> dispatchedAction(int shortcut) {
+    return dispatchedAction(shortcut, config().load());
+}
+
+std::optional<Action> dispatchedAction(int shortcut, const IniDocument& settings) {
     if (shortcut == 0)
         return std::nullopt;
-    const IniDocument settings = config().load(); // read at every press, once
     for (const Action action : kDispatchOrder) {
         if (binding(action, settings) == shortcut)
             return action;

@@ -103,5 +103,6 @@ int shortcutOf(int qtKey, Qt::KeyboardModifiers modifiers);
 // The first action, in the key dispatch's order, bound to shortcut; the time-shift actions are
 // not dispatched here (they seek after the dispatch). Nothing for 0.
 std::optional<Action> dispatchedAction(int shortcut);
+std::optional<Action> dispatchedAction(int shortcut, const IniDocument& settings);
 
 } // namespace qor::hotkeys

@@ -74,9 +74,7 @@ public:
     QString playbackStatus() const { return player().playbackStatus(); }
     double rate() const { return 1.0; }
     void setRate(double) {} // one speed only
-    QVariantMap metadata() const {
-        return m_service->playerProperties().value(u"Metadata"_s).toMap();
-    }
+    QVariantMap metadata() const { return m_service->metadata(); }
     double volume() const { return player().volume(); }
     void setVolume(double volume) { player().setVolume(std::clamp(volume, 0.0, 1.0)); }
     qlonglong position() const { return player().positionUs(); }
@@ -143,7 +141,7 @@ QString MprisService::trackId() const {
     return QStringLiteral("/org/qorplayer/track/") + QString::number(m_trackNumber);
 }
 
-QVariantMap MprisService::playerProperties() const {
+QVariantMap MprisService::metadata() const {
     const MprisPlayer::Track track = m_player.track();
     QVariantMap metadata;
     if (!track.url.isEmpty()) {
@@ -156,9 +154,13 @@ QVariantMap MprisService::playerProperties() const {
         if (track.lengthUs > 0)
             metadata.insert(u"mpris:length"_s, track.lengthUs);
     }
+    return metadata;
+}
+
+QVariantMap MprisService::playerProperties() const {
     return {
         {u"PlaybackStatus"_s, m_player.playbackStatus()},
-        {u"Metadata"_s, metadata},
+        {u"Metadata"_s, metadata()},
         {u"Volume"_s, m_player.volume()},
         {u"CanGoNext"_s, m_player.canGoNext()},
         {u"CanGoPrevious"_s, m_player.canGoPrevious()},

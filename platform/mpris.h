@@ -48,8 +48,8 @@ public:
     virtual bool canSeek() const = 0;
 };
 
-// The player on the session bus as org.mpris.MediaPlayer2.qorplayer: the root and Player
-// interfaces of the MPRIS 2 specification. Changes are announced when update() finds them, as
+// The player on the session bus as org.mpris.MediaPlayer2.qorplayer, with MPRIS 2's root and
+// Player interfaces. Changes are announced when update() finds them, as
 // PropertiesChanged signals naming only what changed. Without a bus it quietly does nothing.
 class MprisService : public QObject {
     Q_OBJECT
@@ -65,6 +65,7 @@ public:
 
     // The Player interface's properties as the bus sees them.
     QVariantMap playerProperties() const;
+    QVariantMap metadata() const;
     // An id for the track that plays now, as MPRIS wants one; it changes with every track.
     QString trackId() const;
 
