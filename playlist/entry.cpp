@@ -77,6 +77,11 @@ QString playedPath(QStringView line) {
     return line.contains(kSeparator) ? GetTrackInfo(line, u"filename") : line.toString();
 }
 
+bool isStreamAddress(QStringView path) {
+    return path.startsWith(u"http://", Qt::CaseInsensitive) ||
+           path.startsWith(u"https://", Qt::CaseInsensitive);
+}
+
 QString fieldText(QString text) {
     for (QChar& c : text) {
         if (c == kSeparator)

@@ -27,6 +27,10 @@ QString GetTrackInfo(QStringView entry, QStringView key);
 // it has no fields.
 QString playedPath(QStringView line);
 
+// Whether a file name field names a network stream rather than a file: an http:// or https://
+// address, the scheme in any case. Every place that tells streams from files asks this.
+bool isStreamAddress(QStringView path);
+
 // A tag text made fit for a field: a "|" would start the next field and a line break the next
 // entry, so they become a broken bar and a blank.
 QString fieldText(QString text);

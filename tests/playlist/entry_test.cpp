@@ -114,3 +114,18 @@ TEST(Entry, TotalTime) {
 }
 
 } // namespace
+
+TEST(Entry, StreamAddresses) {
+    struct Case {
+        const char* path;
+        bool stream;
+    };
+    const Case cases[] = {
+        {"http://radio.example/live", true},  {"https://radio.example/live", true},
+        {"HTTPS://radio.example/live", true}, {"Http://radio.example", true},
+        {"/music/http://x.mp3", false},       {"/music/song.mp3", false},
+        {"ftp://radio.example", false},       {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(entry::isStreamAddress(QString::fromUtf8(c.path)), c.stream) << c.path;
+}
