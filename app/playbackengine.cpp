@@ -376,6 +376,17 @@ void PlaybackEngine::endSeek(int ms) {
     Q_EMIT playbackChanged();
 }
 
+bool PlaybackEngine::seekTo(int ms) {
+    if (!isPlaying() || m_state.CurrentTrack.NetStream || ms < 0 ||
+        (m_positionMaximum > 0 && ms > m_positionMaximum))
+        return false;
+    m_stream->setTimeMs(ms);
+    m_view->setPosition(ms);
+    Q_EMIT seeked(ms);
+    Q_EMIT playbackChanged();
+    return true;
+}
+
 void PlaybackEngine::setVolume(int volume) {
     m_volume = std::clamp(volume, 0, 255);
     if (m_stream && !m_timer6.isActive()) {
@@ -502,8 +513,9 @@ void PlaybackEngine::updatePosition() {
     if (!m_stream)
         return;
     m_view->setPosition(m_stream->timeMs());
+    // The bars show percent of full scale.
     const SoundAnalyser::Levels levels = m_stream->currentLevels();
-    m_view->setLevels(levels.left, levels.right);
+    m_view->setLevels(qRound(levels.left * 100), qRound(levels.right * 100));
 }
 
 void PlaybackEngine::tick() {

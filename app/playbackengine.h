@@ -64,6 +64,9 @@ public Q_SLOTS:
     // The position bar is pressed, then released at ms.
     void beginSeek();
     void endSeek(int ms);
+    // A jump to ms from outside the window (MPRIS): a paused track stays paused, and a place
+    // outside the track or a stream is refused (false).
+    bool seekTo(int ms);
     void setVolume(int volume);
     // The time-shift keys: deltaMs from the position bar's place, fading in from silence;
     // files only.
