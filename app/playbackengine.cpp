@@ -3,8 +3,7 @@
 #include "app/config.h"
 #include "app/playbackview.h"
 #include "app/proxysettings.h"
-#include "app/sound/soundlibrary.h"
-#include "app/sound/soundstream.h"
+#include "app/sound/streamfactory.h"
 #include "app/textcodec.h"
 #include "app/version.h"
 #include "options/language.h"
@@ -64,7 +63,7 @@ QString idleText() {
 
 } // namespace
 
-PlaybackEngine::PlaybackEngine(SoundLibrary& sound, PlayerState& state, PlaylistTabs& tabs,
+PlaybackEngine::PlaybackEngine(StreamFactory& sound, PlayerState& state, PlaylistTabs& tabs,
                                QObject* parent)
     : QObject(parent)
     , m_sound(sound)

@@ -14,8 +14,8 @@ namespace qor {
 
 class PlaybackView;
 class PlaylistTabs;
-class SoundLibrary;
 class SoundStream;
+class StreamFactory;
 class TrackList;
 
 // Opens, plays, pauses, stops and seeks one track at a time, fades it in and out, follows a
@@ -28,7 +28,7 @@ class TrackList;
 class PlaybackEngine : public QObject {
     Q_OBJECT
 public:
-    PlaybackEngine(SoundLibrary& sound, PlayerState& state, PlaylistTabs& tabs,
+    PlaybackEngine(StreamFactory& sound, PlayerState& state, PlaylistTabs& tabs,
                    QObject* parent = nullptr);
     ~PlaybackEngine() override;
 
@@ -134,7 +134,7 @@ private:
     void restoreTitle();
     void handleMetadata(const QString& name, const QByteArray& value);
 
-    SoundLibrary& m_sound;
+    StreamFactory& m_sound;
     PlayerState& m_state;
     PlaylistTabs& m_tabs;
     PlaybackView* m_view;

@@ -104,7 +104,7 @@ std::unique_ptr<SoundStream> SoundLibrary::openStream(const QString& fileOrUrl) 
     settings.outputType = m_outputType;
     settings.device = m_device;
     settings.mixRate = m_mixRate;
-    auto stream = SoundStream::open(fileOrUrl, settings);
+    auto stream = GstSoundStream::open(fileOrUrl, settings);
     if (stream->openState() == SoundStream::Failed) {
         fail(stream->error());
         return nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/sound/gstsoundstream.h"
 #include "app/sound/sounderror.h"
-#include "app/sound/soundstream.h"
+#include "app/sound/streamfactory.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,7 +16,7 @@ namespace qor {
 // init with a mixing rate; close and init again to change any of them. Streams opened here take
 // the output, the network settings and the analyser switch as they are at that moment. Every
 // failing call leaves its code for lastError().
-class SoundLibrary {
+class SoundLibrary final : public StreamFactory {
 public:
     // The oldest GStreamer the program is built and tested for.
     static constexpr int kMinimumMajor = 1;
@@ -45,22 +46,22 @@ public:
     int mixRate() const { return m_mixRate; }
 
     SoundError lastError() const { return m_error; }
-    QString lastErrorText() const { return soundErrorText(m_error); }
+    QString lastErrorText() const override { return soundErrorText(m_error); }
 
     // Null when the stream cannot even start to open (see lastError()); a stream that fails
     // later reports it itself.
-    std::unique_ptr<SoundStream> openStream(const QString& fileOrUrl);
+    std::unique_ptr<SoundStream> openStream(const QString& fileOrUrl) override;
 
     // "[user:password@]host:port" as the settings make it; empty for no proxy.
-    void setProxy(const QByteArray& proxy) { m_stream.proxy = proxy; }
-    void setBufferProperties(int size, int preBuffer, int reBuffer);
+    void setProxy(const QByteArray& proxy) override { m_stream.proxy = proxy; }
+    void setBufferProperties(int size, int preBuffer, int reBuffer) override;
     // How long a network stream may take to get ready, and how a dropped one is reopened.
     void setConnectTimeout(int ms) { m_stream.connectTimeoutMs = ms; }
     void setReconnect(int tries, int firstDelayMs) {
         m_stream.reconnectTries = tries;
         m_stream.reconnectDelayMs = firstDelayMs;
     }
-    void setSpectrumActive(bool active) { m_stream.spectrumActive = active; }
+    void setSpectrumActive(bool active) override { m_stream.spectrumActive = active; }
     bool spectrumActive() const { return m_stream.spectrumActive; }
 
 private:

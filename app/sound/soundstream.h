@@ -5,40 +5,15 @@
 #include "app/sound/streaminfo.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QTimer>
-#include <memory>
-#include <mutex>
-
-typedef struct _GstElement GstElement;
-typedef struct _GstMessage GstMessage;
-typedef struct _GstStructure GstStructure;
 
 namespace qor {
 
-// How a stream is to be opened and played; taken from the library when the stream opens.
-struct StreamSettings {
-    int outputType = 0;
-    int device = 0;
-    int mixRate = 44100;
-    QByteArray proxy; // "[user:password@]host:port", empty for none
-    int bufferSize = 64000;
-    int preBuffer = 95;
-    int reBuffer = 95;
-    bool spectrumActive = false;
-    // A network stream that is not ready by then has failed.
-    int connectTimeoutMs = 15000;
-    // A live stream that drops is opened again this often, after 1, 2, 4, ... times the delay.
-    int reconnectTries = 3;
-    int reconnectDelayMs = 1000;
-};
-
-// One open file or network stream and its channel: the sound library's unit of playback. It
-// lives on the UI thread; GStreamer's messages reach it there. Volume is 0..255, pan -1 (plain
-// stereo) or 0 (left) .. 255 (right), times in milliseconds.
+// One open file or network stream and its channel: what playback drives. The GStreamer stream
+// is the real one; tests drive the engine through a scripted one. It lives on the UI thread.
+// Volume is 0..255, pan -1 (plain stereo) or 0 (left) .. 255 (right), times in milliseconds.
 class SoundStream : public QObject {
     Q_OBJECT
 public:
@@ -52,98 +27,47 @@ public:
     };
     static constexpr int kStereoPan = -1;
 
-    // A local file or an http:// address. Never null: a stream that cannot open reports it
-    // through openState() and error().
-    static std::unique_ptr<SoundStream> open(const QString& fileOrUrl,
-                                             const StreamSettings& settings);
-    ~SoundStream() override;
+    using QObject::QObject;
 
-    bool isNetStream() const { return m_net; }
-    int openState() const { return m_openState; }
-    SoundError error() const { return m_error; }
+    virtual bool isNetStream() const = 0;
+    // Negative until the stream can play; Failed or NetFailed for good once it cannot, also
+    // when a live stream drops and cannot be opened again.
+    virtual int openState() const = 0;
+    virtual SoundError error() const = 0;
 
-    bool play();
-    void stop();
-    bool isPlaying() const;
-    void setPaused(bool paused);
-    bool paused() const { return m_paused; }
-    void setMute(bool mute);
-    bool mute() const { return m_mute; }
-    void setVolume(int volume);
-    int volume() const { return m_volume; }
-    void setPan(int pan);
+    // Starts the sound; false (with error()) when the channel cannot play.
+    virtual bool play() = 0;
+    virtual void stop() = 0;
+    // Started and not stopped; a paused stream is still playing.
+    virtual bool isPlaying() const = 0;
+    virtual void setPaused(bool paused) = 0;
+    virtual bool paused() const = 0;
+    virtual void setMute(bool mute) = 0;
+    virtual bool mute() const = 0;
+    virtual void setVolume(int volume) = 0;
+    virtual int volume() const = 0;
+    virtual void setPan(int pan) = 0;
 
-    int lengthMs() const;
-    int timeMs() const;
-    bool setTimeMs(int ms);
-    bool ended() const { return m_ended; }
+    // 0 while unknown, and for live streams.
+    virtual int lengthMs() const = 0;
+    virtual int timeMs() const = 0;
+    virtual bool setTimeMs(int ms) = 0;
+    // The sound has played out to its end.
+    virtual bool ended() const = 0;
 
-    SoundAnalyser::Levels currentLevels() const;
+    virtual SoundAnalyser::Levels currentLevels() const = 0;
     // Empty (all 0) while the spectrum analyser is off.
-    SoundAnalyser::Spectrum spectrum() const;
-    void setSpectrumActive(bool active) { m_spectrumActive = active; }
+    virtual SoundAnalyser::Spectrum spectrum() const = 0;
+    virtual void setSpectrumActive(bool active) = 0;
 
-    NetStatus netStatus() const { return m_netStatus; }
-    const QList<TagField>& tagFields() const { return m_tagFields; }
+    virtual NetStatus netStatus() const = 0;
+    virtual const QList<TagField>& tagFields() const = 0;
 
 Q_SIGNALS:
     void openStateChanged(int state);
     // A stream's artist or title changed: name is "ARTIST" or "TITLE", value as received.
     void metadata(const QString& name, const QByteArray& value);
     void endOfStream();
-
-private:
-    friend struct SoundStreamBus;
-    SoundStream(const QString& fileOrUrl, const StreamSettings& settings);
-    bool build(const QString& fileOrUrl);
-    void handleMessage(GstMessage* message);
-    void setOpenState(int state);
-    void fail(SoundError error);
-    std::int64_t runningTimeNow() const;
-
-    // Network streams.
-    void handleHttpHeaders(const GstStructure* headers);
-    void handleTags(GstMessage* message);
-    void handleBuffering(int percent);
-    void handleDrop(SoundError error);
-    void becomeReadyIfSettled();
-    void connectAgain();
-    void reconnect();
-    void setText(const QByteArray& name, QByteArray& current, const QByteArray& value);
-
-    StreamSettings m_settings;
-    bool m_net = false;
-    GstElement* m_pipeline = nullptr;
-    GstElement* m_sinkBin = nullptr;  // owned by the pipeline
-    GstElement* m_panorama = nullptr; // owned by the sink bin
-    std::mutex m_queueMutex;
-    GstElement* m_queue = nullptr; // the network buffer; a reference of ours
-    std::shared_ptr<SoundAnalyser> m_analyser = std::make_shared<SoundAnalyser>();
-    int m_openState = Opening;
-    SoundError m_error = SoundError::None;
-    bool m_errorIsGeneric = false;
-    bool m_started = false;
-    bool m_paused = false;
-    bool m_mute = false;
-    bool m_ended = false;
-    // A seek takes a moment; until the pipeline has settled at the new place, the position is
-    // the place asked for (the old one would make the bar jump back, or be saved at exit).
-    int m_seekTargetMs = -1;
-    QElapsedTimer m_seekClock;
-    bool m_spectrumActive = false;
-    int m_volume = 255;
-    NetStatus m_netStatus;
-    QList<TagField> m_tagFields;
-
-    bool m_prerolled = false;
-    bool m_buffering = false;
-    bool m_everReady = false;
-    int m_reconnects = 0;
-    int m_headerBitRate = 0;
-    QTimer m_watchdog;
-    QTimer m_retry;
-    QByteArray m_artist;
-    QByteArray m_title;
 };
 
 } // namespace qor

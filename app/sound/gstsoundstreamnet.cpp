@@ -1,5 +1,5 @@
 // The network side of a stream: station headers and tags, buffering, and reconnecting.
-#include "app/sound/soundstream.h"
+#include "app/sound/gstsoundstream.h"
 #include "app/sound/streamtags.h"
 
 #include <gst/gst.h>
@@ -7,7 +7,7 @@
 
 namespace qor {
 
-void SoundStream::handleHttpHeaders(const GstStructure* message) {
+void GstSoundStream::handleHttpHeaders(const GstStructure* message) {
     guint status = 0;
     gst_structure_get_uint(message, "http-status-code", &status);
     const GValue* value = gst_structure_get_value(message, "response-headers");
@@ -36,7 +36,7 @@ void SoundStream::handleHttpHeaders(const GstStructure* message) {
         setOpenState(Buffering);
 }
 
-void SoundStream::handleTags(GstMessage* message) {
+void GstSoundStream::handleTags(GstMessage* message) {
     GstTagList* tags = nullptr;
     gst_message_parse_tag(message, &tags);
     const auto text = [tags](const char* tag) -> std::optional<QByteArray> {
@@ -86,14 +86,14 @@ void SoundStream::handleTags(GstMessage* message) {
     gst_tag_list_unref(tags);
 }
 
-void SoundStream::setText(const QByteArray& name, QByteArray& current, const QByteArray& value) {
+void GstSoundStream::setText(const QByteArray& name, QByteArray& current, const QByteArray& value) {
     if (value == current)
         return;
     current = value;
     Q_EMIT metadata(QString::fromLatin1(name), value);
 }
 
-void SoundStream::handleBuffering(int percent) {
+void GstSoundStream::handleBuffering(int percent) {
     m_buffering = percent < 100;
     if (!m_buffering) {
         becomeReadyIfSettled();
@@ -111,7 +111,7 @@ void SoundStream::handleBuffering(int percent) {
     }
 }
 
-void SoundStream::becomeReadyIfSettled() {
+void GstSoundStream::becomeReadyIfSettled() {
     if (!m_prerolled || m_buffering || (m_openState != Connecting && m_openState != Buffering))
         return;
     m_watchdog.stop();
@@ -129,7 +129,7 @@ void SoundStream::becomeReadyIfSettled() {
     setOpenState(Ready);
 }
 
-void SoundStream::handleDrop(SoundError error) {
+void GstSoundStream::handleDrop(SoundError error) {
     if (m_openState == NetFailed)
         return; // the first error says why; what follows from it does not
     if (!m_everReady) {
@@ -141,7 +141,7 @@ void SoundStream::handleDrop(SoundError error) {
     reconnect();
 }
 
-void SoundStream::reconnect() {
+void GstSoundStream::reconnect() {
     if (m_reconnects >= m_settings.reconnectTries) {
         fail(m_error == SoundError::None ? SoundError::FileBad : m_error);
         return;
@@ -156,7 +156,7 @@ void SoundStream::reconnect() {
     setOpenState(Connecting);
 }
 
-void SoundStream::connectAgain() {
+void GstSoundStream::connectAgain() {
     m_watchdog.start();
     if (gst_element_set_state(m_pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
         reconnect();

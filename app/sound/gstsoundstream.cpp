@@ -1,4 +1,4 @@
-#include "app/sound/soundstream.h"
+#include "app/sound/gstsoundstream.h"
 
 #include "app/sound/soundoutput.h"
 #include "app/sound/streamtags.h"
@@ -122,9 +122,9 @@ void onSourceSetup(GstElement*, GstElement* source, gpointer data) {
 
 // GStreamer's calls into a stream: element set-up, on whichever thread builds the pipeline,
 // and bus messages, posted on GStreamer's threads and handled on the stream's (the UI) thread.
-struct SoundStreamBus {
+struct GstSoundStreamBus {
     static void elementSetup(GstElement*, GstElement* element, gpointer data) {
-        auto* stream = static_cast<SoundStream*>(data);
+        auto* stream = static_cast<GstSoundStream*>(data);
         GstElementFactory* factory = gst_element_get_factory(element);
         const gchar* name = factory ? GST_OBJECT_NAME(factory) : "";
         if (g_str_equal(name, "fluiddec")) {
@@ -142,7 +142,7 @@ struct SoundStreamBus {
     }
 
     static GstBusSyncReply post(GstBus*, GstMessage* message, gpointer data) {
-        auto* stream = static_cast<SoundStream*>(data);
+        auto* stream = static_cast<GstSoundStream*>(data);
         std::shared_ptr<GstMessage> held(gst_message_ref(message), gst_message_unref);
         QMetaObject::invokeMethod(
             stream, [stream, held] { stream->handleMessage(held.get()); }, Qt::QueuedConnection);
@@ -150,12 +150,12 @@ struct SoundStreamBus {
     }
 };
 
-std::unique_ptr<SoundStream> SoundStream::open(const QString& fileOrUrl,
-                                               const StreamSettings& settings) {
-    return std::unique_ptr<SoundStream>(new SoundStream(fileOrUrl, settings));
+std::unique_ptr<GstSoundStream> GstSoundStream::open(const QString& fileOrUrl,
+                                                     const StreamSettings& settings) {
+    return std::unique_ptr<GstSoundStream>(new GstSoundStream(fileOrUrl, settings));
 }
 
-SoundStream::SoundStream(const QString& fileOrUrl, const StreamSettings& settings)
+GstSoundStream::GstSoundStream(const QString& fileOrUrl, const StreamSettings& settings)
     : m_settings(settings)
     , m_net(fileOrUrl.startsWith(QLatin1StringView("http://"), Qt::CaseInsensitive) ||
             fileOrUrl.startsWith(QLatin1StringView("https://"), Qt::CaseInsensitive))
@@ -178,7 +178,7 @@ SoundStream::SoundStream(const QString& fileOrUrl, const StreamSettings& setting
                 fail(SoundError::FileBad);
         });
         m_retry.setSingleShot(true);
-        connect(&m_retry, &QTimer::timeout, this, &SoundStream::connectAgain);
+        connect(&m_retry, &QTimer::timeout, this, &GstSoundStream::connectAgain);
         m_watchdog.start();
     }
     if (gst_element_set_state(m_pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
@@ -196,7 +196,7 @@ SoundStream::SoundStream(const QString& fileOrUrl, const StreamSettings& setting
     }
 }
 
-bool SoundStream::build(const QString& fileOrUrl) {
+bool GstSoundStream::build(const QString& fileOrUrl) {
     m_pipeline = gst_element_factory_make("playbin", nullptr);
     if (!m_pipeline) {
         fail(SoundError::MediaPlayer);
@@ -250,15 +250,16 @@ bool SoundStream::build(const QString& fileOrUrl) {
     gst_object_unref(analysed);
     g_object_set(m_pipeline, "audio-sink", m_sinkBin, nullptr);
 
-    g_signal_connect(m_pipeline, "element-setup", G_CALLBACK(SoundStreamBus::elementSetup), this);
+    g_signal_connect(m_pipeline, "element-setup", G_CALLBACK(GstSoundStreamBus::elementSetup),
+                     this);
     g_signal_connect(m_pipeline, "source-setup", G_CALLBACK(onSourceSetup), &m_settings);
     GstBus* bus = gst_element_get_bus(m_pipeline);
-    gst_bus_set_sync_handler(bus, SoundStreamBus::post, this, nullptr);
+    gst_bus_set_sync_handler(bus, GstSoundStreamBus::post, this, nullptr);
     gst_object_unref(bus);
     return true;
 }
 
-SoundStream::~SoundStream() {
+GstSoundStream::~GstSoundStream() {
     if (!m_pipeline)
         return;
     // In NULL no streaming thread is left to post messages, so the handler can go.
@@ -271,7 +272,7 @@ SoundStream::~SoundStream() {
         gst_object_unref(m_queue);
 }
 
-void SoundStream::handleMessage(GstMessage* message) {
+void GstSoundStream::handleMessage(GstMessage* message) {
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ERROR: {
         GError* error = nullptr;
@@ -343,14 +344,14 @@ void SoundStream::handleMessage(GstMessage* message) {
     }
 }
 
-void SoundStream::setOpenState(int state) {
+void GstSoundStream::setOpenState(int state) {
     if (state == m_openState)
         return;
     m_openState = state;
     Q_EMIT openStateChanged(state);
 }
 
-void SoundStream::fail(SoundError error) {
+void GstSoundStream::fail(SoundError error) {
     if (m_openState == Failed || m_openState == NetFailed)
         return;
     m_watchdog.stop();
@@ -361,7 +362,7 @@ void SoundStream::fail(SoundError error) {
     setOpenState(m_net ? NetFailed : Failed);
 }
 
-bool SoundStream::play() {
+bool GstSoundStream::play() {
     if (!m_pipeline || m_openState == Failed || m_openState == NetFailed) {
         m_error = SoundError::Play;
         return false;
@@ -382,7 +383,7 @@ bool SoundStream::play() {
     return true;
 }
 
-void SoundStream::stop() {
+void GstSoundStream::stop() {
     if (!m_pipeline)
         return;
     gst_element_set_state(m_pipeline, GST_STATE_READY);
@@ -392,11 +393,11 @@ void SoundStream::stop() {
     m_analyser->clear();
 }
 
-bool SoundStream::isPlaying() const {
+bool GstSoundStream::isPlaying() const {
     return m_started && !m_ended && m_openState != Failed && m_openState != NetFailed;
 }
 
-void SoundStream::setPaused(bool paused) {
+void GstSoundStream::setPaused(bool paused) {
     if (!m_started || paused == m_paused)
         return;
     m_paused = paused;
@@ -405,26 +406,26 @@ void SoundStream::setPaused(bool paused) {
         gst_element_set_state(m_pipeline, paused ? GST_STATE_PAUSED : GST_STATE_PLAYING);
 }
 
-void SoundStream::setMute(bool mute) {
+void GstSoundStream::setMute(bool mute) {
     m_mute = mute;
     if (m_pipeline)
         g_object_set(m_pipeline, "mute", gboolean(mute), nullptr);
 }
 
-void SoundStream::setVolume(int volume) {
+void GstSoundStream::setVolume(int volume) {
     m_volume = std::clamp(volume, 0, 255);
     if (m_pipeline)
         g_object_set(m_pipeline, "volume", m_volume / 255.0, nullptr);
 }
 
-void SoundStream::setPan(int pan) {
+void GstSoundStream::setPan(int pan) {
     if (!m_panorama)
         return;
     const float position = pan == kStereoPan ? 0.0f : std::clamp((pan - 128) / 127.0f, -1.0f, 1.0f);
     g_object_set(m_panorama, "panorama", position, nullptr);
 }
 
-int SoundStream::lengthMs() const {
+int GstSoundStream::lengthMs() const {
     gint64 duration = 0;
     if (!m_pipeline || !gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &duration) ||
         duration < 0)
@@ -432,7 +433,7 @@ int SoundStream::lengthMs() const {
     return int(duration / GST_MSECOND);
 }
 
-int SoundStream::timeMs() const {
+int GstSoundStream::timeMs() const {
     if (m_ended)
         return lengthMs();
     constexpr qint64 kSeekSettles = 3000; // a seek that never reports back is given up on
@@ -445,7 +446,7 @@ int SoundStream::timeMs() const {
     return int(position / GST_MSECOND);
 }
 
-bool SoundStream::setTimeMs(int ms) {
+bool GstSoundStream::setTimeMs(int ms) {
     if (!m_pipeline || m_net)
         return false;
     m_ended = false;
@@ -458,7 +459,7 @@ bool SoundStream::setTimeMs(int ms) {
     return true;
 }
 
-std::int64_t SoundStream::runningTimeNow() const {
+std::int64_t GstSoundStream::runningTimeNow() const {
     if (!m_pipeline)
         return -1;
     GstClock* clock = gst_element_get_clock(m_pipeline);
@@ -472,13 +473,13 @@ std::int64_t SoundStream::runningTimeNow() const {
            std::int64_t(latency == GST_CLOCK_TIME_NONE ? 0 : latency);
 }
 
-SoundAnalyser::Levels SoundStream::currentLevels() const {
+SoundAnalyser::Levels GstSoundStream::currentLevels() const {
     if (!m_started || m_paused)
         return {};
     return m_analyser->levels(runningTimeNow());
 }
 
-SoundAnalyser::Spectrum SoundStream::spectrum() const {
+SoundAnalyser::Spectrum GstSoundStream::spectrum() const {
     if (!m_spectrumActive || !m_started || m_paused)
         return {};
     return m_analyser->spectrum(runningTimeNow());
