@@ -102,7 +102,17 @@ PlayerActions::PlayerActions(PlaybackEngine& engine, PlayerState& state, Playlis
     m_mainMenu->addSeparator();
     m_mainMenu->addActions({restore, exit});
     restore->setVisible(false);
-    connect(m_mainMenu, &QMenu::aboutToShow, this, &PlayerActions::updateEnabling);
+    // The items rest only while the menu shows: buttons, keys, the tray panel and media
+    // controllers trigger the same actions, and a disabled action ignores every trigger.
+    connect(m_mainMenu, &QMenu::aboutToShow, this, [this] { setEnabling(menuEnabling()); });
+    connect(m_mainMenu, &QMenu::aboutToHide, this, [this] {
+        setEnabling({.playPause = true,
+                     .stop = true,
+                     .trackInformation = true,
+                     .next = true,
+                     .previous = true,
+                     .sort = true});
+    });
 
     showPlayMode(state.playMode);
     retranslate(LanguageFile(QString()));
@@ -121,7 +131,7 @@ void PlayerActions::showPlayMode(PlayMode mode) {
         modes[i]->setChecked(kModes[i] == mode);
 }
 
-void PlayerActions::updateEnabling() {
+display::MenuEnabling PlayerActions::menuEnabling() const {
     const TrackList* list = m_tabs.currentList();
     display::MenuSituation situation;
     situation.playing = m_engine.isPlaying();
@@ -129,7 +139,10 @@ void PlayerActions::updateEnabling() {
     situation.playingRow =
         list && situation.playing ? m_state.currentPosition(list->entries()) : -1;
     situation.queueEmpty = m_state.Ochered.isEmpty();
-    const display::MenuEnabling enabling = display::menuEnabling(situation);
+    return display::menuEnabling(situation);
+}
+
+void PlayerActions::setEnabling(const display::MenuEnabling& enabling) {
     playPause->setEnabled(enabling.playPause);
     stop->setEnabled(enabling.stop);
     next->setEnabled(enabling.next);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/maindisplay.h"
 #include "app/playerstate.h"
 
 #include <QObject>
@@ -47,7 +48,8 @@ public:
     // Carried out by the playlist window.
     QAction* trackInformation;
 
-    // The main menu of the icon panel and the tray icon; its items are enabled as it opens.
+    // The main menu of the icon panel and the tray icon; its items rest, as the situation asks,
+    // only while it shows.
     QMenu* mainMenu() const { return m_mainMenu; }
     QMenu* sortMenu() const { return m_sortMenu; }
     QMenu* modeMenu() const { return m_modeMenu; }
@@ -59,7 +61,9 @@ public:
     static PlayMode modeOf(int index);
 
 private:
-    void updateEnabling();
+    // What the menu offers in the present situation.
+    display::MenuEnabling menuEnabling() const;
+    void setEnabling(const display::MenuEnabling& enabling);
     void sortCurrent(int key);
 
     PlaybackEngine& m_engine;

@@ -7,6 +7,7 @@
 #include "app/sound/soundlibrary.h"
 #include "app/traymode.h"
 #include "platform/skin/skinmanager.h"
+#include "playerfixture.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/tracklist.h"
 #include "testsupport.h"
@@ -275,6 +276,56 @@ TEST_F(MainWindowTest, WithoutATrayGoingThereMinimises) {
     EXPECT_TRUE(w.isMinimized());
     EXPECT_EQ(boxes, 1);
     EXPECT_FALSE(w.exitSettings().trayPanel); // never placed, nothing to note
+}
+
+// The menu shows its items enabled for the moment it opens; the buttons, keys and tray panel
+// that share its actions keep working whatever it showed.
+class MainMenuTest : public test::PlayerFixture {
+protected:
+    void openAndClose(QMenu* menu) {
+        menu->popup(main.mapToGlobal(QPoint(0, 0)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }));
+    }
+    void click(const char* button) {
+        QTest::mouseClick(main.findChild<SkinButton*>(QLatin1StringView(button)), Qt::LeftButton);
+    }
+};
+
+TEST_F(MainMenuTest, OpenedWhileIdleLeavesTheTransportButtonsWorking) {
+    main.show();
+    PlayerActions& actions = main.actions();
+    QMenu* menu = actions.mainMenu();
+    // Idle with an empty list: while the menu shows, its transport items rest; once it has
+    // gone, every shared action works again.
+    const QStringList tracks = tabs.list(0)->entries();
+    tabs.list(0)->setEntries({});
+    ASSERT_NO_FATAL_FAILURE(openAndClose(menu));
+    Q_EMIT menu->aboutToShow();
+    EXPECT_FALSE(actions.stop->isEnabled());
+    Q_EMIT menu->aboutToHide();
+    for (QAction* action : {actions.playPause, actions.stop, actions.next, actions.previous,
+                            actions.trackInformation})
+        EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+    EXPECT_TRUE(actions.sortMenu()->isEnabled());
+
+    // With tracks, still idle: the menu opens and closes, then the buttons drive playback.
+    tabs.list(0)->setEntries(tracks);
+    ASSERT_NO_FATAL_FAILURE(openAndClose(menu));
+    engine.playEntry(0, 0);
+    ASSERT_TRUE(playing("a"));
+    const struct {
+        const char* button;
+        const char* then; // the track playing after the click; none when stopped
+    } steps[] = {{"NEXT_BTN", "b"}, {"NEXT_BTN", "c"}, {"PREV_BTN", "b"}, {"STOP_BTN", nullptr}};
+    for (const auto& step : steps) {
+        click(step.button);
+        if (step.then)
+            EXPECT_TRUE(playing(step.then)) << step.button << " to " << step.then;
+        else
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !engine.isPlaying(); })) << step.button;
+    }
 }
 
 TEST(AboutWindow, BuildText) {
