@@ -92,6 +92,25 @@ QString fieldText(QString text) {
     return text;
 }
 
+QString addressText(QStringView address) {
+    QString text;
+    text.reserve(address.size());
+    for (const QChar c : address.trimmed()) {
+        if (c == kSeparator)
+            text += QStringLiteral("%7C");
+        else if (c.unicode() >= 0x20)
+            text += c;
+    }
+    return text;
+}
+
+bool isStorablePath(QStringView path) {
+    for (const QChar c : path)
+        if (c == kSeparator || c == u'\n' || c == u'\r')
+            return false;
+    return true;
+}
+
 QString GetFileNameWOExt(QStringView name) {
     const qsizetype dot = name.lastIndexOf(u'.');
     return (dot > lastDelimiter(name) ? name.left(dot) : name).toString();

@@ -35,6 +35,15 @@ bool isStreamAddress(QStringView path);
 // entry, so they become a broken bar and a blank.
 QString fieldText(QString text);
 
+// A stream address made fit for the file name field: trimmed, without line breaks or other
+// control characters (never part of an address, often pasted with one), and "|" sent as
+// "%7C", which names the same resource.
+QString addressText(QStringView address);
+
+// Whether a file path can stand in the file name field: a "|" or a line break in it would end
+// the field or the entry, and the path could not be opened again. Such files are refused.
+bool isStorablePath(QStringView path);
+
 // The name without the extension after its last path delimiter; unchanged without a dot.
 QString GetFileNameWOExt(QStringView name);
 

@@ -1,6 +1,7 @@
 #include "playlist/externalplaylist.h"
 
 #include "app/textcodec.h"
+#include "playlist/entry.h"
 #include "playlist/playlistfile.h"
 
 #include <QDir>
@@ -13,7 +14,7 @@ namespace {
 
 QString resolve(QString location, const QString& baseFolder) {
     location = location.trimmed();
-    if (location.isEmpty() || isStreamAddress(location))
+    if (location.isEmpty() || entry::isStreamAddress(location))
         return location;
     if (location.startsWith(QLatin1StringView("file:"), Qt::CaseInsensitive))
         return QUrl(location).toLocalFile();
@@ -31,11 +32,6 @@ int parseSeconds(QStringView text) {
 }
 
 } // namespace
-
-bool isStreamAddress(QStringView location) {
-    return location.startsWith(u"http://", Qt::CaseInsensitive) ||
-           location.startsWith(u"https://", Qt::CaseInsensitive);
-}
 
 QList<Item> decodeM3u(const QByteArray& bytes, const QString& baseFolder) {
     QList<Item> items;

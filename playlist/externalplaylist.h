@@ -15,8 +15,6 @@ struct Item {
     int seconds = -1; // -1 when unknown, as for streams
 };
 
-bool isStreamAddress(QStringView location);
-
 // #EXTINF lines give the next item's length and title; other lines starting with "#" are
 // comments. Relative paths are taken from baseFolder, the playlist's own folder.
 QList<Item> decodeM3u(const QByteArray& bytes, const QString& baseFolder);

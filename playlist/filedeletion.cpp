@@ -1,7 +1,6 @@
 #include "playlist/filedeletion.h"
 
 #include "playlist/entry.h"
-#include "playlist/externalplaylist.h"
 #include "playlist/tracklist.h"
 
 #include <QFile>
@@ -16,7 +15,7 @@ void deleteSelectedFiles(TrackList& list,
         if (!confirm(line))
             continue;
         const QString file = entry::playedPath(line);
-        if (!externalplaylist::isStreamAddress(file))
+        if (!entry::isStreamAddress(file))
             QFile::remove(file);
         removed.append(row);
     }

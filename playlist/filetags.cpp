@@ -112,9 +112,11 @@ QString ReadTags_Open(const QString& fileName) {
 }
 
 QString streamEntry(const QString& address, const QString& stationName) {
-    const QString url =
-        address.contains(u"http://") ? address : QStringLiteral("http://") + address;
-    return url + u'|' + (stationName.isEmpty() ? url : stationName) + QStringLiteral("||00:00|||");
+    QString url = entry::addressText(address);
+    if (!entry::isStreamAddress(url))
+        url.prepend(QStringLiteral("http://"));
+    const QString name = entry::fieldText(stationName.trimmed());
+    return url + u'|' + (name.isEmpty() ? url : name) + QStringLiteral("||00:00|||");
 }
 
 } // namespace qor

@@ -27,7 +27,8 @@ std::optional<FileTags> readFileTags(const QString& path);
 QString ReadTags_Open(const QString& fileName);
 
 // The entry of a network stream from an address typed by the user and an optional station
-// name; "http://" goes in front of an address without it. Nothing is read from the network.
+// name; "http://" goes in front of an address without a scheme ("https://x" stays as it is).
+// Both are made fit for their fields first. Nothing is read from the network.
 QString streamEntry(const QString& address, const QString& stationName);
 
 } // namespace qor

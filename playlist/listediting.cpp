@@ -97,7 +97,7 @@ QList<qsizetype> missingFileRows(const QList<QString>& entries,
     QList<qsizetype> rows;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QString path = entry::playedPath(entries[i]);
-        if (!path.contains(QLatin1StringView("http://")) && !fileExists(path))
+        if (!entry::isStreamAddress(path) && !fileExists(path))
             rows.append(i);
     }
     return rows;

@@ -56,7 +56,7 @@ QList<externalplaylist::Item> itemsOf(const QList<QString>& entries) {
     items.reserve(entries.size());
     for (const QString& line : entries) {
         const QString location = entry::GetTrackInfo(line, u"filename");
-        const bool stream = externalplaylist::isStreamAddress(location);
+        const bool stream = entry::isStreamAddress(location);
         items.append({location, entry::displayTitle(line),
                       stream ? -1 : secondsOf(entry::GetTrackInfo(line, u"time"))});
     }
@@ -67,7 +67,7 @@ QList<TrackAdder::Line> linesOf(const QList<externalplaylist::Item>& items) {
     QList<TrackAdder::Line> lines;
     lines.reserve(items.size());
     for (const externalplaylist::Item& item : items) {
-        if (externalplaylist::isStreamAddress(item.location)) {
+        if (entry::isStreamAddress(item.location)) {
             const QString name =
                 item.title.isEmpty() ? item.location : entry::fieldText(item.title);
             lines.append({item.location + u'|' + name + QStringLiteral("||00:00|||"), {}});

@@ -571,7 +571,7 @@ void PlaylistWindow::showTrackInformation() {
         }
     }
     const SoundStream* stream = m_engine.stream();
-    if (stream && m_state.CurrentTrack.NetStream && path.contains(u"http://") &&
+    if (stream && m_state.CurrentTrack.NetStream && entry::isStreamAddress(path) &&
         path == m_state.CurrentTrack.FileName) {
         if (!m_streamWindow)
             m_streamWindow = new StreamInfoWindow(this);

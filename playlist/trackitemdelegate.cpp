@@ -50,7 +50,7 @@ QString TrackItemDelegate::detailsLine(QStringView line) const {
         b = m_noInfo;
     const QStringView file = entry::fieldView(line, Field::FileName);
     QString head;
-    if (file.contains(u"http://"))
+    if (entry::isStreamAddress(file))
         head = QStringLiteral("Net Radio :: ");
     else
         head = entry::extensionOf(file).mid(1, 3).toUpper() + QStringLiteral(" :: ");
@@ -77,7 +77,7 @@ void TrackItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setFont(m_font);
     const QFontMetrics metrics(m_font);
     const QStringView file = entry::fieldView(line, entry::Field::FileName);
-    const bool stream = file.contains(u"http://");
+    const bool stream = entry::isStreamAddress(file);
     const QString time = entry::fieldView(line, entry::Field::Time).toString();
     const int timeWidth = stream ? 0 : metrics.horizontalAdvance(time + QStringLiteral("  "));
     const QRect titleRect(area.left(), area.top(), area.width() - timeWidth, metrics.height());
@@ -110,7 +110,7 @@ bool TrackItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
                                   const QStyleOptionViewItem&, const QModelIndex& index) {
     const QString line = index.data(TrackList::EntryRole).toString();
     const QStringView file = entry::fieldView(line, entry::Field::FileName);
-    if (file.contains(u"http://"))
+    if (entry::isStreamAddress(file))
         QToolTip::showText(event->globalPos(), file.toString(), view);
     else
         QToolTip::hideText();

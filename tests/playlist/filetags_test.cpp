@@ -120,12 +120,30 @@ TEST_F(FileTagsTest, EntriesOfEachKind) {
 }
 
 TEST(StreamEntry, SchemeAndNameFilledIn) {
-    EXPECT_EQ(streamEntry("radio.example:8000/live", ""),
-              "http://radio.example:8000/live|http://radio.example:8000/live||00:00|||");
-    EXPECT_EQ(streamEntry("radio.example/a", "Radio"), "http://radio.example/a|Radio||00:00|||");
-    EXPECT_EQ(streamEntry("http://r.example/", ""),
-              "http://r.example/|http://r.example/||00:00|||");
-    EXPECT_EQ(streamEntry("http://r.example/", "R"), "http://r.example/|R||00:00|||");
+    struct Case {
+        const char* address;
+        const char* name;
+        const char* entry;
+    };
+    const Case cases[] = {
+        {"radio.example:8000/live", "",
+         "http://radio.example:8000/live|http://radio.example:8000/live||00:00|||"},
+        {"radio.example/a", "Radio", "http://radio.example/a|Radio||00:00|||"},
+        {"http://r.example/", "", "http://r.example/|http://r.example/||00:00|||"},
+        {"http://r.example/", "R", "http://r.example/|R||00:00|||"},
+        // Secure addresses and any case of the scheme are addresses already.
+        {"https://r.example/", "R", "https://r.example/|R||00:00|||"},
+        {"HTTPS://r.example/", "", "HTTPS://r.example/|HTTPS://r.example/||00:00|||"},
+        {"Http://r.example/", "R", "Http://r.example/|R||00:00|||"},
+        // Nothing typed into the boxes can start another field or another entry.
+        {" https://r.example/a|b\n", "Rock | Pop\nFM ",
+         "https://r.example/a%7Cb|Rock \u00a6 Pop FM||00:00|||"},
+        {"r.example/\r\nx", "", "http://r.example/x|http://r.example/x||00:00|||"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(streamEntry(QString::fromUtf8(c.address), QString::fromUtf8(c.name)),
+                  QString::fromUtf8(c.entry))
+            << c.address;
 }
 
 } // namespace

@@ -88,10 +88,16 @@ TEST(ListEditing, DuplicatesAndMissingFiles) {
               (QList<QString>{a, "/m/b.mp3||||||", "/m/a.mp3|A|T|01:01|||"}));
     EXPECT_EQ(withoutDuplicates({"X", "x"}), (QList<QString>{"X", "x"})); // exact text only
 
-    const QList<QString> list = {"/here.mp3||||||", "/gone.mp3||||||",
-                                 "http://radio.example/live|R||00:00|||", "/here.mp3", "/gone.mp3"};
+    const QList<QString> list = {"/here.mp3||||||",
+                                 "/gone.mp3||||||",
+                                 "http://radio.example/live|R||00:00|||",
+                                 "/here.mp3",
+                                 "/gone.mp3",
+                                 "https://radio.example/live|R||00:00|||",
+                                 "HTTPS://radio.example/live",
+                                 "/music/http://gone.mp3||||||"};
     const auto exists = [](const QString& path) { return path == "/here.mp3"; };
-    EXPECT_EQ(missingFileRows(list, exists), (QList<qsizetype>{1, 4}));
+    EXPECT_EQ(missingFileRows(list, exists), (QList<qsizetype>{1, 4, 7}));
 }
 
 TEST(ListEditing, DeleteFilesAsksForEachSelectedEntry) {

@@ -43,6 +43,8 @@ TEST(TrackItemDelegate, SecondLine) {
     EXPECT_EQ(delegate.detailsLine(kMp3), "MP3 :: 256kbps, 44,1kHz, Stereo");
     EXPECT_EQ(delegate.detailsLine(kBare), "MP3 :: Нет информации");
     EXPECT_EQ(delegate.detailsLine(kStream), "Net Radio :: 128kbps, 44,1kHz");
+    EXPECT_EQ(delegate.detailsLine(u"https://radio.example/live|S||00:00|128||"),
+              "Net Radio :: 128kbps");
     EXPECT_EQ(delegate.detailsLine(u"/a/b.flac|||||48|Mono"), "FLA :: 48kHz, Mono");
 }
 
@@ -84,6 +86,20 @@ TEST(TrackItemDelegate, ColoursOfSelectedAndPlayingEntries) {
 
     delegate.setShowTrackInfo(false);
     EXPECT_EQ(renderItem(delegate, list, 2, false).height(), 20);
+}
+
+TEST(TrackItemDelegate, StationsAreDrawnAlikeWhateverTheScheme) {
+    TrackItemDelegate delegate;
+    const auto render = [&](const QString& line) {
+        TrackList list;
+        list.setEntries({line});
+        return renderItem(delegate, list, 0, false);
+    };
+    const QImage plain = render("http://radio.example/live|Station||00:00|||");
+    for (const char* line : {"https://radio.example/live|Station||00:00|||",
+                             "HTTPS://radio.example/live|Station||00:00|||"})
+        EXPECT_EQ(render(line), plain) << line;
+    EXPECT_NE(render("/music/live|Station||00:00|||"), plain); // a file shows its time
 }
 
 class PlaylistWindowTest : public ::testing::Test {
