@@ -30,6 +30,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -397,10 +398,17 @@ void PlaylistWindow::showList(int index) {
     }
     m_shown = shown;
     m_searchSlices.stop();
+    // setModel makes the view a selection model of its own, and setSelectionModel leaves the
+    // one it replaces alive and connected to its list: only the list's own may remain.
     m_view->setModel(shown);
+    if (shown)
+        m_view->setSelectionModel(shown->selectionModel());
+    for (QItemSelectionModel* made :
+         m_view->findChildren<QItemSelectionModel*>(Qt::FindDirectChildrenOnly))
+        if (made != m_view->selectionModel())
+            delete made;
     if (!shown)
         return;
-    m_view->setSelectionModel(shown->selectionModel());
     // Any change of the entries may move the playing entry and changes the total.
     const auto changed = [this] {
         m_searchSlices.stop();

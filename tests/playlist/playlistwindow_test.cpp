@@ -197,6 +197,22 @@ TEST_F(PlaylistWindowTest, DropsAddInTheOrderGiven) {
     EXPECT_TRUE(list.entry(2).startsWith(music.filePath("album/2.wav") + "|"));
 }
 
+TEST_F(PlaylistWindowTest, SwitchingTabsLeavesNoSelectionModelBehind) {
+    ASSERT_TRUE(tabs.newPlaylist("Rock"));
+    tabs.list(1)->setEntries({kBare, kMp3});
+    QListView* view = window.findChild<QListView*>();
+    const auto selectionModels = [&] { return view->findChildren<QItemSelectionModel*>().size(); };
+    const qsizetype before = selectionModels();
+    for (int i = 0; i < 20; ++i)
+        tabs.setActiveIndex(i % 2);
+    EXPECT_EQ(selectionModels(), before);
+    EXPECT_LE(selectionModels(), 1);
+    // The view works on the list's own selection, which follows the list.
+    EXPECT_EQ(view->selectionModel(), tabs.list(1)->selectionModel());
+    tabs.list(1)->select(1);
+    EXPECT_TRUE(view->selectionModel()->isRowSelected(1));
+}
+
 TEST_F(PlaylistWindowTest, DragMovesTheEntry) {
     TrackList& list = *tabs.list(0);
     const QList<QString> before = list.entries();
