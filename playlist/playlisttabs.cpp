@@ -25,6 +25,16 @@ bool isExternalPlaylist(const QString& path) {
     return extension == u".m3u" || extension == u".m3u8" || extension == u".pls";
 }
 
+// A caption as the settings file gives it back: it trims its values and keeps each on one line,
+// so a caption with blanks at its ends or a line break would name a file restore never finds.
+QString cleanCaption(const QString& typed) {
+    QString caption = typed;
+    for (QChar& c : caption)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = u' ';
+    return caption.trimmed();
+}
+
 bool isValidCaption(const QString& caption) {
     return !caption.isEmpty() && caption != u"." && caption != u".." && !caption.contains(u'/') &&
            !caption.contains(QChar(0));
@@ -104,7 +114,8 @@ void PlaylistTabs::setActiveIndex(int index) {
     Q_EMIT activeChanged(index);
 }
 
-bool PlaylistTabs::isCaptionTaken(const QString& caption, int exceptIndex) const {
+bool PlaylistTabs::isCaptionTaken(const QString& typed, int exceptIndex) const {
+    const QString caption = cleanCaption(typed);
     if (!isValidCaption(caption))
         return true;
     for (int i = 0; i < count(); ++i)
@@ -137,7 +148,8 @@ void PlaylistTabs::removeTab(int index) {
     delete list;
 }
 
-QString PlaylistTabs::uniqueCaption(const QString& wanted) const {
+QString PlaylistTabs::uniqueCaption(const QString& typed) const {
+    const QString wanted = cleanCaption(typed);
     const QString base = isValidCaption(wanted) ? wanted : QStringLiteral("Playlist");
     QString caption = base;
     for (int n = 2; isCaptionTaken(caption); ++n)
@@ -164,14 +176,16 @@ int PlaylistTabs::createTab(const QString& caption, const PlaylistContent* conte
     return index;
 }
 
-bool PlaylistTabs::newPlaylist(const QString& name) {
+bool PlaylistTabs::newPlaylist(const QString& typed) {
+    const QString name = cleanCaption(typed);
     if (isCaptionTaken(name))
         return false;
     createTab(name);
     return true;
 }
 
-PlaylistTabs::RenameResult PlaylistTabs::rename(const QString& name) {
+PlaylistTabs::RenameResult PlaylistTabs::rename(const QString& typed) {
+    const QString name = cleanCaption(typed);
     if (isCaptionTaken(name, m_active))
         return RenameResult::NameTaken;
     if (!QFile::rename(fileOf(m_tabs[m_active].caption), fileOf(name)))
@@ -302,7 +316,7 @@ void PlaylistTabs::restore() {
     if (!isValidCaption(first))
         first = QStringLiteral("Default");
     m_tabs[0].caption = first;
-    if (auto entries = playlistfile::load(fileOf(first)))
+    if (auto entries = loadTabFile(first))
         m_tabs[0].list->setEntries(std::move(*entries));
     Q_EMIT captionChanged(0);
     if (tabCount >= 2) {
@@ -320,7 +334,7 @@ void PlaylistTabs::restore() {
             const QString caption = value(numberedKey(u"Pls", n)).value_or(QString());
             if (isCaptionTaken(caption))
                 continue;
-            auto entries = playlistfile::load(fileOf(caption));
+            auto entries = loadTabFile(caption);
             if (!entries)
                 continue;
             const int index = appendTab(caption);
@@ -330,6 +344,23 @@ void PlaylistTabs::restore() {
     }
     const int active = integerOr(value(QStringLiteral("PlsActive")), 0);
     setActiveIndex(active >= 0 && active < count() ? active : 0);
+}
+
+std::optional<QList<QString>> PlaylistTabs::loadTabFile(const QString& caption) const {
+    if (auto entries = playlistfile::load(fileOf(caption)))
+        return entries;
+    // Earlier versions kept blanks at a caption's ends in its file name, which the settings
+    // file trims away: that file is this tab's, and takes the name the tab has now.
+    const QDir folder(ProgramFolder::current().playlistFolder());
+    for (const QString& name : folder.entryList({QStringLiteral("*.qorp")}, QDir::Files)) {
+        const QString base = name.chopped(5);
+        if (base == caption || cleanCaption(base) != caption)
+            continue;
+        if (QFile::rename(folder.filePath(name), fileOf(caption)))
+            return playlistfile::load(fileOf(caption));
+        return playlistfile::load(folder.filePath(name));
+    }
+    return std::nullopt;
 }
 
 QStringList PlaylistTabs::saveAtExit(const PlayerState& state) {

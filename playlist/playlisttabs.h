@@ -37,8 +37,9 @@ public:
     // Builds entries for dropped and chosen files off the UI thread.
     TrackAdder& adder() { return m_adder; }
 
-    // A caption names a file in Pls/: it is taken when another tab has it (compared exactly)
-    // or when it could not be a file name there.
+    // A caption names a file in Pls/ and is kept in the settings file, so it is trimmed and its
+    // line breaks become blanks wherever one comes in. It is taken when another tab has it
+    // (compared exactly) or when it could not be a file name there.
     bool isCaptionTaken(const QString& caption, int exceptIndex = -1) const;
     // "Playlist hhmmss", what the new-playlist box offers.
     static QString proposedName();
@@ -93,6 +94,9 @@ private:
     QString fileOf(const QString& caption) const;
     int appendTab(const QString& caption);
     void removeTab(int index);
+    // The entries of the tab's file; a file whose name differs only by blanks at the caption's
+    // ends is the tab's too.
+    std::optional<QList<QString>> loadTabFile(const QString& caption) const;
     QString uniqueCaption(const QString& wanted) const;
     // A playlist file read once: a .qorp's entries, or another player's lines for the adder.
     struct PlaylistContent {

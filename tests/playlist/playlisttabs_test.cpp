@@ -139,6 +139,45 @@ TEST_F(PlaylistTabsTest, NewAndRename) {
     EXPECT_EQ(tabs.caption(1), "Jazz");
 }
 
+TEST_F(PlaylistTabsTest, CaptionsWithBlanksAtTheirEndsComeBackAtRestart) {
+    tabs.restore();
+    // As typed, and as the tab keeps them.
+    ASSERT_TRUE(tabs.newPlaylist(" Rock "));
+    EXPECT_FALSE(tabs.newPlaylist("Rock\t")); // the same caption once trimmed
+    EXPECT_FALSE(tabs.newPlaylist("  "));
+    ASSERT_TRUE(tabs.newPlaylist("Pop\nHits"));
+    tabs.createTab(QStringLiteral("\tFolk  "));
+    tabs.setActiveIndex(2);
+    ASSERT_EQ(tabs.rename(" Dance\r\n"), PlaylistTabs::RenameResult::Renamed);
+    EXPECT_EQ(captions(), QStringList({"Default", "Rock", "Dance", "Folk"}));
+    for (int i = 0; i < tabs.count(); ++i)
+        tabs.list(i)->setEntries({tabs.caption(i).toLower()});
+    ASSERT_TRUE(tabs.saveAtExit(state).isEmpty());
+
+    PlaylistTabs restored;
+    restored.restore();
+    ASSERT_EQ(restored.count(), 4);
+    for (int i = 0; i < restored.count(); ++i) {
+        EXPECT_EQ(restored.caption(i), tabs.caption(i));
+        EXPECT_EQ(restored.list(i)->entries(), tabs.list(i)->entries());
+    }
+}
+
+TEST_F(PlaylistTabsTest, RestoreFindsAFileNamedWithTheBlanksItsCaptionLost) {
+    // What earlier versions left behind: the settings hold the trimmed caption.
+    writePls("Rock ", "r\r\n");
+    writePls(" Jazz", "j\r\n");
+    setSettings({{"PlsCount", "2"}, {"Pls1", "Jazz"}, {"Pls2", "Rock"}});
+    tabs.restore();
+    EXPECT_EQ(captions(), QStringList({"Jazz", "Rock"}));
+    EXPECT_EQ(tabs.list(0)->entries(), QStringList{"j"});
+    EXPECT_EQ(tabs.list(1)->entries(), QStringList{"r"});
+    // The files take the names of their tabs.
+    EXPECT_TRUE(QFile::exists(plsFile("Rock")));
+    EXPECT_FALSE(QFile::exists(plsFile("Rock ")));
+    EXPECT_TRUE(QFile::exists(plsFile("Jazz")));
+}
+
 TEST_F(PlaylistTabsTest, TabsOfTheirOwnGetUniqueCaptions) {
     tabs.restore();
     const int timed = tabs.createTab();
