@@ -24,7 +24,6 @@ namespace qor {
 
 namespace {
 
-constexpr int kRefreshMs = 250;
 constexpr int kGap = 2; // between the panel and the running string above it
 
 } // namespace
@@ -41,8 +40,7 @@ TrayMode::TrayMode(MainWindow& window, PlayerActions& actions, const skin::SkinM
     m_icon.setContextMenu(actions.mainMenu());
     connect(&m_icon, &QSystemTrayIcon::activated, this, &TrayMode::iconActivated);
     connect(actions.restore, &QAction::triggered, this, &TrayMode::leave);
-    m_refresh.setInterval(kRefreshMs);
-    connect(&m_refresh, &QTimer::timeout, this, &TrayMode::refresh);
+    connect(&engine, &PlaybackEngine::playbackChanged, this, &TrayMode::refresh);
 }
 
 TrayMode::~TrayMode() {
@@ -96,6 +94,7 @@ void TrayMode::ensureWindows() {
         }
     });
     connect(&p, &TrayPanel::dragged, m_runString, &QWidget::hide);
+    connect(&p, &TrayPanel::refreshDue, this, &TrayMode::refresh);
     connect(m_runString, &TrayRunStringWindow::entered, this, [this] { setOpacity(1.0, 1.0); });
     connect(m_runString, &TrayRunStringWindow::left, this, [this] {
         const qreal alpha = transparency();
@@ -170,7 +169,6 @@ void TrayMode::enter() {
     m_panelVisible = settings.readBool(u"Tray", u"Visible", true);
     if (m_panelVisible) {
         m_panel->show();
-        m_refresh.start();
         refresh();
         if (settings.readBool(u"Tray", u"FixedPanel", true)) {
             placeRunString();
@@ -196,7 +194,6 @@ void TrayMode::leave() {
     storePanel();
     m_panel->hide();
     m_runString->hide();
-    m_refresh.stop();
     m_window.show();
     m_window.raise();
     m_window.activateWindow();
@@ -210,12 +207,8 @@ void TrayMode::togglePanel() {
         return;
     const bool show = !m_panel->isVisible();
     m_panel->setVisible(show);
-    if (show) {
-        m_refresh.start();
+    if (show)
         refresh();
-    } else {
-        m_refresh.stop();
-    }
     m_panelVisible = show;
     storePanel();
     if (m_panel->pin->isChecked()) {
@@ -235,6 +228,8 @@ void TrayMode::refresh() {
     if (!m_panel)
         return;
     const bool playing = m_engine.isPlaying();
+    // The panel refreshes itself only while the time moves.
+    m_panel->setPlaying(playing && !m_engine.isPaused());
     m_panel->playPause->setSection(playing && !m_engine.isPaused() ? QStringLiteral("TRAY_PAUSE")
                                                                    : QStringLiteral("TRAY_PLAY"));
     m_panel->time->setText(playing && !m_window.trayTime().isEmpty()

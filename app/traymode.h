@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QSystemTrayIcon>
-#include <QTimer>
 #include <optional>
 
 namespace qor {
@@ -75,7 +74,6 @@ private:
     QSystemTrayIcon m_icon;
     QPointer<TrayPanel> m_panel;
     QPointer<TrayRunStringWindow> m_runString;
-    QTimer m_refresh; // 250 ms while the panel shows
     QString m_line;
     bool m_active = false;
     bool m_panelVisible = true;

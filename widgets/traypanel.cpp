@@ -49,6 +49,30 @@ TrayPanel::TrayPanel(const skin::SkinManager& skins, QWidget* parent)
     restore = button("TRAY_RESTORE", 228);
     applySkin();
     connect(&skins, &skin::SkinManager::skinChanged, this, &TrayPanel::applySkin);
+    m_refresh.setInterval(kRefreshMs);
+    connect(&m_refresh, &QTimer::timeout, this, &TrayPanel::refreshDue);
+}
+
+void TrayPanel::setPlaying(bool playing) {
+    m_playing = playing;
+    updateRefresh();
+}
+
+void TrayPanel::updateRefresh() {
+    if (m_playing && isVisible())
+        m_refresh.start();
+    else
+        m_refresh.stop();
+}
+
+void TrayPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    updateRefresh();
+}
+
+void TrayPanel::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    updateRefresh();
 }
 
 void TrayPanel::applySkin() {

@@ -2,6 +2,7 @@
 
 #include "widgets/skintrackbar.h"
 
+#include <QTimer>
 #include <QWidget>
 
 class QLabel;
@@ -47,7 +48,14 @@ public:
     // touches that edge.
     static QPoint snapped(QPoint wanted, QSize size, const QRect& area);
 
+    // While something plays and the panel shows, it asks for its time to be brought up to date
+    // every kRefreshMs; otherwise nothing on it moves and it asks nothing.
+    static constexpr int kRefreshMs = 250;
+    void setPlaying(bool playing);
+    bool isRefreshing() const { return m_refresh.isActive(); }
+
 Q_SIGNALS:
+    void refreshDue();
     // The mouse came over the background, or left the panel.
     void hovered();
     void left();
@@ -60,13 +68,18 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void applySkin();
+    void updateRefresh();
 
     const skin::SkinManager& m_skins;
     QPoint m_dragOffset;
     bool m_dragging = false;
+    bool m_playing = false;
+    QTimer m_refresh;
 };
 
 } // namespace qor

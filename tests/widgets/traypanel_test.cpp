@@ -3,6 +3,7 @@
 #include "widgets/traypanel.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -43,6 +44,29 @@ TEST(TrayPanel, ShowsItsSkinSectionsAndIdleTime) {
     // Every button is inside the strip.
     for (const SkinButton* b : panel.findChildren<SkinButton*>())
         EXPECT_TRUE(panel.rect().contains(b->geometry())) << b->section().toStdString();
+}
+
+// The panel's time is brought up to date only while something plays and the panel shows:
+// idle, paused or hidden, the player does no work for it.
+TEST(TrayPanel, RefreshesOnlyWhilePlayingAndShown) {
+    skin::SkinManager skins;
+    TrayPanel panel(skins);
+    QSignalSpy due(&panel, &TrayPanel::refreshDue);
+    const struct {
+        bool shown;
+        bool playing;
+        bool refreshing;
+    } steps[] = {{true, false, false}, {true, true, true},   {false, true, false},
+                 {true, true, true},   {true, false, false}, {false, false, false}};
+    for (const auto& step : steps) {
+        panel.setVisible(step.shown);
+        panel.setPlaying(step.playing);
+        EXPECT_EQ(panel.isRefreshing(), step.refreshing)
+            << "shown " << step.shown << ", playing " << step.playing;
+    }
+    panel.show();
+    panel.setPlaying(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return due.size() >= 2; }, 5000));
 }
 
 } // namespace
