@@ -6,12 +6,16 @@
 #include "app/playerstate.h"
 #include "app/sound/soundstream.h"
 #include "app/traymode.h"
+#include "playlist/entry.h"
+#include "playlist/filetags.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/tracklist.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
+#include <climits>
 
 namespace qor {
 
@@ -70,15 +74,33 @@ void MprisBridge::seek(qint64 offsetUs) {
 }
 
 void MprisBridge::setPosition(qint64 positionUs) {
-    m_engine.endSeek(int(positionUs / 1000));
+    // The place of the track that plays, as a controller gives it; a pause stays a pause.
+    if (positionUs >= 0 && positionUs / 1000 <= INT_MAX)
+        m_engine.seekTo(int(positionUs / 1000));
 }
 
 void MprisBridge::openUri(const QString& uri) {
     const QUrl url(uri);
-    if (url.isLocalFile())
+    if (url.isLocalFile()) {
         m_engine.OpenTrack(url.toLocalFile(), false);
-    else if (url.scheme() == u"http")
-        m_engine.OpenTrack(uri, false);
+        return;
+    }
+    TrackList* list = m_tabs.currentList();
+    if (!entry::isStreamAddress(uri) || !list)
+        return;
+    // A station goes into the current list as Add URL puts it there, unless it is there.
+    const QString station = streamEntry(uri, {});
+    const QString address = entry::playedPath(station);
+    const QStringList& entries = list->entries();
+    qsizetype row =
+        std::find_if(entries.cbegin(), entries.cend(),
+                     [&](const QString& line) { return entry::playedPath(line) == address; }) -
+        entries.cbegin();
+    if (row == entries.size()) {
+        list->append({station});
+        row = list->size() - 1;
+    }
+    m_engine.playEntry(m_tabs.activeIndex(), row);
 }
 
 void MprisBridge::setVolume(double volume) {

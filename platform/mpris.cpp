@@ -35,7 +35,7 @@ public:
     bool hasTrackList() const { return false; }
     QString identity() const { return QStringLiteral("QOR Player"); }
     QString desktopEntry() const { return QStringLiteral("qor-player"); }
-    QStringList supportedUriSchemes() const { return {u"file"_s, u"http"_s}; }
+    QStringList supportedUriSchemes() const { return {u"file"_s, u"http"_s, u"https"_s}; }
     QStringList supportedMimeTypes() const {
         return {u"audio/mpeg"_s, u"audio/x-wav"_s,        u"audio/wav"_s,  u"audio/x-ms-wma"_s,
                 u"audio/ogg"_s,  u"audio/x-vorbis+ogg"_s, u"audio/midi"_s, u"audio/x-midi"_s};

@@ -3,6 +3,7 @@
 #include "app/mprisbridge.h"
 #include "app/sound/soundstream.h"
 #include "playerfixture.h"
+#include "playlist/entry.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -11,6 +12,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -143,6 +145,62 @@ TEST_F(MprisTest, TransportAndWhatPlays) {
 
     call(kPlayer, "Stop");
     EXPECT_TRUE(heard("PlaybackStatus", "Stopped"));
+}
+
+// A controller's SetPosition moves within the track that plays, keeps a pause, and ignores a
+// place outside the track or another track's id.
+TEST_F(MprisTest, SetPositionKeepsAPauseAndStaysInTheTrack) {
+    engine.playEntry(0, 0);
+    ASSERT_TRUE(heard("PlaybackStatus", "Playing"));
+    const QVariant id = metadata().value("mpris:trackid");
+    const QString trackId = qdbus_cast<QDBusObjectPath>(id).path();
+    call(kPlayer, "Pause");
+    ASSERT_TRUE(engine.isPaused());
+
+    const struct {
+        QString trackId;
+        qlonglong positionUs;
+        int expectedMs; // where the stream is afterwards
+    } cases[] = {
+        {trackId, 12'000'000, 12'000},
+        {trackId, 25'000'000, 12'000},                 // beyond the 20 s track
+        {trackId, -1, 12'000},                         // before it
+        {"/org/qorplayer/track/0", 5'000'000, 12'000}, // not this track
+        {trackId, 4'000'000, 4'000},
+    };
+    for (const auto& c : cases) {
+        call(kPlayer, "SetPosition",
+             {QVariant::fromValue(QDBusObjectPath(c.trackId)), c.positionUs});
+        EXPECT_NEAR(engine.stream()->timeMs(), c.expectedMs, 100)
+            << c.trackId.toStdString() << " " << c.positionUs;
+        EXPECT_TRUE(engine.isPaused()) << c.positionUs;
+        EXPECT_EQ(property(kPlayer, "PlaybackStatus").toString(), "Paused");
+    }
+}
+
+// OpenUri takes files and http and https stations: a station goes into the current list as the
+// Add URL dialog puts it there, once, and is started (the end-to-end test hears one play).
+TEST_F(MprisTest, OpenUriAddsAStationToTheList) {
+    TrackList& list = *tabs.list(0);
+    const qsizetype before = list.size();
+    // Nothing listens there: the station is tried and fails at once.
+    const QString address = QStringLiteral("http://127.0.0.1:1/live");
+    QSignalSpy tried(&engine, &PlaybackEngine::playbackChanged);
+    call(kPlayer, "OpenUri", {address});
+    ASSERT_EQ(list.size(), before + 1);
+    EXPECT_EQ(entry::playedPath(list.entry(before)), address);
+    EXPECT_FALSE(tried.isEmpty());
+
+    // The same station again uses its line; the scheme counts in any case, https too; other
+    // schemes are not taken.
+    call(kPlayer, "OpenUri", {address});
+    EXPECT_EQ(list.size(), before + 1);
+    call(kPlayer, "OpenUri", {QStringLiteral("HTTPS://127.0.0.1:1/secure")});
+    ASSERT_EQ(list.size(), before + 2);
+    EXPECT_TRUE(entry::playedPath(list.entry(before + 1)).endsWith("127.0.0.1:1/secure"));
+    call(kPlayer, "OpenUri", {QStringLiteral("ftp://127.0.0.1/a.mp3")});
+    EXPECT_EQ(list.size(), before + 2);
+    EXPECT_TRUE(property(kRoot, "SupportedUriSchemes").toStringList().contains("https"));
 }
 
 TEST_F(MprisTest, VolumeGoesThroughTheVolumeBar) {
