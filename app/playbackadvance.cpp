@@ -17,22 +17,61 @@
 
 namespace qor {
 
-bool PlaybackEngine::startEntry(TrackList* list, qsizetype row) {
-    if (!PlayTrack(list->entry(row)))
+bool PlaybackEngine::ListLine::relocate() {
+    if (!list)
         return false;
+    if (row < 0 || row >= list->size() || list->entry(row) != text)
+        row = list->entries().indexOf(text);
+    return row >= 0;
+}
+
+TrackList* PlaybackEngine::ifPlaying(TrackList* list) const {
+    return list && list == playingList() ? list : nullptr;
+}
+
+int PlaybackEngine::tabOf(const TrackList* list) const {
+    for (int tab = 0; list && tab < m_tabs.count(); ++tab) {
+        if (m_tabs.list(tab) == list)
+            return tab;
+    }
+    return -1;
+}
+
+bool PlaybackEngine::startEntry(ListLine line) {
+    if (!PlayTrack(line.text))
+        return false;
+    // The tab may have been closed, or the line moved, while the track opened.
+    TrackList* list = ifPlaying(line.list);
     afterStart(list);
-    if (list->selectedRows().isEmpty())
-        m_view->selectEntry(list, row);
+    if (list && list->selectedRows().isEmpty() && line.relocate())
+        m_view->selectEntry(list, line.row);
     m_view->redrawLists();
     return true;
 }
 
-// The playing list is forgotten first: a queued track plays on its own.
-bool PlaybackEngine::startQueued(qsizetype index) {
-    m_state.PlsCur = -1;
-    if (!PlayTrack(m_state.Ochered.value(index)))
+bool PlaybackEngine::fadeOutBefore(ListLine& line) {
+    if (!fadesBetweenTracks())
+        return true;
+    if (!fadeOut())
         return false;
-    playorder::takeFromQueue(m_state, index);
+    if (line.relocate())
+        return true;
+    // The track has faded out for a line that is no longer there.
+    default_state();
+    return false;
+}
+
+// The playing list is forgotten first: a queued track plays on its own.
+bool PlaybackEngine::startQueued(qsizetype index, bool inQueueOrder) {
+    const QString line = m_state.Ochered.value(index);
+    m_state.PlsCur = -1;
+    if (!PlayTrack(line))
+        return false;
+    // The queue may have been edited while the entry opened.
+    if (index >= m_state.Ochered.size() || m_state.Ochered.at(index) != line)
+        index = m_state.Ochered.indexOf(line);
+    if (index >= 0)
+        playorder::takeFromQueue(m_state, index, inQueueOrder);
     Q_EMIT queueChanged();
     afterStart(nullptr);
     m_view->redrawLists();
@@ -81,24 +120,30 @@ void PlaybackEngine::handleEnd() {
         m_view->clearTrayTime();
         break;
     case playorder::Action::PlayLine:
-        startEntry(list, decision.line);
+        startEntry({list, decision.line, list->entry(decision.line)});
         break;
-    case playorder::Action::PlayRandomLine:
-        startEntry(list, std::uniform_int_distribution<qsizetype>(0, list->size() - 1)(m_random));
+    case playorder::Action::PlayRandomLine: {
+        const qsizetype row =
+            std::uniform_int_distribution<qsizetype>(0, list->size() - 1)(m_random);
+        startEntry({list, row, list->entry(row)});
         break;
-    case playorder::Action::Replay:
+    }
+    case playorder::Action::Replay: {
+        const QPointer<TrackList> replayed = list;
         if (PlayTrack(m_state.CurrentTrack.FileName)) {
-            afterStart(list);
+            afterStart(ifPlaying(replayed));
             m_view->redrawLists();
         }
         break;
+    }
     case playorder::Action::PlayQueueFirst:
         m_view->redrawLists();
         startQueued(0);
         break;
     case playorder::Action::PlayRandomQueued:
         startQueued(
-            std::uniform_int_distribution<qsizetype>(0, m_state.Ochered.size() - 1)(m_random));
+            std::uniform_int_distribution<qsizetype>(0, m_state.Ochered.size() - 1)(m_random),
+            false);
         break;
     }
 }
@@ -109,14 +154,18 @@ void PlaybackEngine::PlayNextTrack() {
         const qsizetype next =
             playorder::nextLine(m_state, m_state.currentPosition(list->entries()), list->size());
         if (next >= 0) {
-            if (fadesBetweenTracks() && !fadeOut())
+            ListLine line{list, next, list->entry(next)};
+            if (!fadeOutBefore(line))
                 return;
-            list->setCurrentRow(next);
-            startEntry(list, next);
+            line.list->setCurrentRow(line.row);
+            startEntry(line);
         }
     }
-    if (!m_state.Ochered.isEmpty())
-        startQueued(0);
+    if (m_state.Ochered.isEmpty())
+        return;
+    if (fadesBetweenTracks() && !fadeOut())
+        return;
+    startQueued(0);
 }
 
 void PlaybackEngine::PlayPrevious() {
@@ -127,10 +176,11 @@ void PlaybackEngine::PlayPrevious() {
         playorder::previousLine(m_state, m_state.currentPosition(list->entries()));
     if (previous < 0)
         return;
-    if (fadesBetweenTracks() && !fadeOut())
+    ListLine line{list, previous, list->entry(previous)};
+    if (!fadeOutBefore(line))
         return;
-    list->setCurrentRow(previous);
-    startEntry(list, previous);
+    line.list->setCurrentRow(line.row);
+    startEntry(line);
 }
 
 void PlaybackEngine::playEntry(int tab, qsizetype row) {
@@ -144,10 +194,11 @@ void PlaybackEngine::playEntry(int tab, qsizetype row) {
         return;
     }
     m_state.an_next_prev_prop = false;
-    if (fadesBetweenTracks() && !fadeOut())
+    ListLine line{list, row, list->entry(row)};
+    if (!fadeOutBefore(line))
         return;
-    list->setCurrentRow(row);
-    startEntry(list, row);
+    line.list->setCurrentRow(line.row);
+    startEntry(line);
 }
 
 void PlaybackEngine::choosePlayMode(PlayMode mode) {
@@ -224,7 +275,8 @@ void PlaybackEngine::removeQueued(qsizetype index) {
     if (index < 0 || index >= m_state.Ochered.size())
         return;
     const QString line = m_state.Ochered.at(index); // dequeue changes the queue it is in
-    const bool ask = playorder::dequeue(m_state, line, isPlaying(), playingList());
+    // Here the question comes whenever the channel plays, from a list or not.
+    const bool ask = playorder::dequeue(m_state, line, isPlaying(), true);
     Q_EMIT queueChanged();
     if (ask)
         playorder::continuePlaying(m_state,
@@ -248,18 +300,23 @@ void PlaybackEngine::OpenTrack(const QString& FileName, bool OnlyUpdPls) {
     }
     if (OnlyUpdPls)
         return;
+    const QPointer<TrackList> added = list;
     if (audio) {
+        // The entry, not the bare path: the track's texts come from it.
+        const QString line = row >= 0 ? list->entry(row) : FileName;
         if (fadesBetweenTracks() && !fadeOut())
             return;
-        // The entry, not the bare path: the track's texts come from it.
-        if (!PlayTrack(row >= 0 ? list->entry(row) : FileName))
+        if (!PlayTrack(line))
             return;
-        m_state.PlsCur = m_tabs.activeIndex();
-        afterStart(list);
+        // The list's tab may have moved or gone while the track opened.
+        m_state.PlsCur = tabOf(added);
+        afterStart(added);
     }
-    const qsizetype selected = entry::prefixLookup(list->entries(), FileName);
+    if (!added)
+        return;
+    const qsizetype selected = entry::prefixLookup(added->entries(), FileName);
     if (selected >= 0)
-        m_view->selectEntry(list, selected);
+        m_view->selectEntry(added, selected);
 }
 
 void PlaybackEngine::handleFileCommand(const QByteArray& record) {
@@ -290,21 +347,26 @@ void PlaybackEngine::shutDown() {
 void PlaybackEngine::resumeAtStart(bool startedWithArguments) {
     IniFile settings = config();
     const int trackId = settings.readInteger(u"Current Track", u"TrackID", -1);
+    const auto forget = [&] { settings.writeInteger(u"Current Track", u"TrackID", -1); };
+    // A file handed over by another copy during start-up is already playing: it wins.
+    if (m_stream) {
+        forget();
+        return;
+    }
     m_state.PlsCur = settings.readInteger(u"Playlists", u"PlsCur", -1);
     TrackList* list = playingList();
     if (!list)
         m_state.PlsCur = -1;
-    const auto forget = [&] { settings.writeInteger(u"Current Track", u"TrackID", -1); };
     if (!list || trackId < 0 || startedWithArguments || list->size() <= trackId) {
         forget();
         return;
     }
     list->setCurrentRow(trackId);
-    if (!PlayTrack(list->entry(trackId))) {
+    m_resumeNext = true;
+    if (!startEntry({list, trackId, list->entry(trackId)})) {
         forget();
         return;
     }
-    afterStart(list);
     if (!m_state.CurrentTrack.NetStream) {
         m_view->setPositionEnabled(true);
         m_stream->setTimeMs(settings.readInteger(u"Current Track", u"Time", 0));

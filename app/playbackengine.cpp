@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <algorithm>
+#include <utility>
 
 namespace qor {
 
@@ -70,6 +71,13 @@ PlaybackEngine::PlaybackEngine(StreamFactory& sound, PlayerState& state, Playlis
     , m_state(state)
     , m_tabs(tabs)
     , m_view(&g_silentView) {
+    // Children, so that a test can see which of them run.
+    for (QTimer* timer : {&m_timer2, &m_timer3, &m_timer6, &m_timer9})
+        timer->setParent(this);
+    m_timer2.setObjectName(QStringLiteral("message"));
+    m_timer3.setObjectName(QStringLiteral("position"));
+    m_timer6.setObjectName(QStringLiteral("fade-in"));
+    m_timer9.setObjectName(QStringLiteral("tick"));
     m_timer2.setSingleShot(true);
     m_timer2.setInterval(kMessageMs);
     m_timer3.setInterval(kTickMs);
@@ -109,6 +117,7 @@ void PlaybackEngine::closeStream() {
 }
 
 bool PlaybackEngine::PlayTrack(const QString& NazvaFayla) {
+    const bool resuming = std::exchange(m_resumeNext, false);
     supersede();
     const quint64 generation = m_generation;
     CurrentTrackRecord& track = m_state.CurrentTrack;
@@ -120,7 +129,7 @@ bool PlaybackEngine::PlayTrack(const QString& NazvaFayla) {
     track.FileName = path;
     m_view->redrawLists();
     m_view->showPaused(true);
-    track.NetStream = path.contains(u"http://");
+    track.NetStream = entry::isStreamAddress(path);
     if (track.NetStream) {
         m_view->setTaskbarState(PlaybackView::Taskbar::NoProgress);
     } else {
@@ -192,7 +201,6 @@ bool PlaybackEngine::PlayTrack(const QString& NazvaFayla) {
         return false;
     }
     m_stream->setPan(SoundStream::kStereoPan);
-    const bool resuming = config().readInteger(u"Current Track", u"TrackID", -1) != -1;
     m_stream->setVolume(resuming && fadesAtAll() ? 0 : m_volume);
     m_timer3.start();
     m_view->showPlaying();
@@ -281,20 +289,14 @@ bool PlaybackEngine::isMissingFile(const QString& line) const {
     if (!config().readBool(u"Playlist", u"CheckPlaylist", true))
         return false;
     const QString path = entry::playedPath(line);
-    return !path.contains(u"http://") && !QFileInfo::exists(path);
+    return !entry::isStreamAddress(path) && !QFileInfo::exists(path);
 }
 
 void PlaybackEngine::play() {
     m_state.PlsCur = m_tabs.activeIndex();
     if (!m_state.Ochered.isEmpty() && !isPaused()) {
-        m_state.PlsCur = -1;
         m_state.an_next_prev_prop = false;
-        if (PlayTrack(m_state.Ochered.first())) {
-            afterStart(nullptr);
-            m_state.Ochered.removeFirst();
-            m_state.LastTrack = m_state.Ochered.isEmpty();
-            Q_EMIT queueChanged();
-        }
+        startQueued(0, false);
         return;
     }
     if (isPaused()) {
@@ -306,30 +308,32 @@ void PlaybackEngine::play() {
         m_stream->setPaused(false);
         m_view->setPlayPauseCaption(uiText(texts::Main::Pause));
         m_view->showPauseButton(true);
+        m_view->setTaskbarScrolling(config().readBool(u"RunString", u"Taskbar", false));
         Q_EMIT playbackChanged();
         return;
     }
     TrackList* list = m_tabs.currentList();
     if (list->selectedRows().isEmpty() || !m_state.Ochered.isEmpty())
         return;
-    if (fadesBetweenTracks() && !fadeOut())
-        return;
     const qsizetype row = list->currentRow();
     if (row < 0)
         return;
-    if (isMissingFile(list->entry(row))) {
-        list->remove({row});
+    ListLine line{list, row, list->entry(row)};
+    if (!fadeOutBefore(line))
+        return;
+    if (isMissingFile(line.text)) {
+        line.list->remove({line.row});
         default_state(uiText(texts::Playlist::FileMissing), true);
         return;
     }
-    if (PlayTrack(list->entry(row)))
-        afterStart(list);
+    startEntry(line);
 }
 
 void PlaybackEngine::pause() {
     if (!isPlaying())
         return;
     m_view->showPaused(!m_state.CurrentTrack.NetStream);
+    m_view->setTaskbarScrolling(false);
     m_timer3.stop();
     m_stream->setPaused(true);
     m_view->showPauseButton(false);
@@ -345,9 +349,10 @@ void PlaybackEngine::playPause() {
 }
 
 void PlaybackEngine::stop() {
-    if (!isPlaying())
+    // A stream still connecting is dropped at once: nothing is heard yet.
+    if (!isPlaying() && !m_stream)
         return;
-    if (fadesAtAll() && !fadeOut())
+    if (isPlaying() && fadesAtAll() && !fadeOut())
         return;
     default_state();
 }
@@ -520,6 +525,12 @@ void PlaybackEngine::updatePosition() {
 void PlaybackEngine::tick() {
     if (!m_stream) {
         m_timer9.stop();
+        return;
+    }
+    const int openState = m_stream->openState();
+    if (openState == SoundStream::NetFailed || openState == SoundStream::Failed) {
+        // A live stream that could not be reconnected.
+        default_state(uiText(texts::Main::AudioStreamError), true);
         return;
     }
     m_view->drawVisualisation();

@@ -5,6 +5,7 @@
 #include "app/sound/soundanalyser.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <memory>
@@ -109,13 +110,31 @@ Q_SIGNALS:
     void seeked(int ms);
 
 private:
+    // A line of a list as a command found it. A wait lets the user edit or close the list, so
+    // after one the line is looked for again: at its row, or where it has moved to.
+    struct ListLine {
+        QPointer<TrackList> list;
+        qsizetype row = -1;
+        QString text;
+        // False when the list or the line is gone.
+        bool relocate();
+    };
+
     // Each command that replaces or closes the stream moves this on; waits compare it.
     void supersede();
     void closeStream();
     // Shows a started track: its texts, the position bar's maximum, the pause button.
     void afterStart(TrackList* playingList);
-    bool startEntry(TrackList* list, qsizetype row);
-    bool startQueued(qsizetype index);
+    // Starts the line of the playing list; the list is whatever is left of it afterwards.
+    bool startEntry(ListLine line);
+    // Fades out first when that is wanted; false when the line went meanwhile or another
+    // command took over.
+    bool fadeOutBefore(ListLine& line);
+    // Starts a queued entry, which leaves the queue by its text once it plays.
+    bool startQueued(qsizetype index, bool inQueueOrder = true);
+    // The list when it still is the playing list, else none.
+    TrackList* ifPlaying(TrackList* list) const;
+    int tabOf(const TrackList* list) const;
     enum class OpenResult { Ready, Failed, Superseded };
     OpenResult waitForOpen(quint64 generation);
     void showStreamState(int openState);
@@ -143,6 +162,8 @@ private:
     int m_volume = 255;
     int m_positionMaximum = 0;
     bool m_netReady = false;
+    // The next track opened is the one of the last run: it starts silent and fades in.
+    bool m_resumeNext = false;
     std::mt19937 m_random{std::random_device{}()};
 
     QTimer m_timer2; // puts the title back after a temporary message

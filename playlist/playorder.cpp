@@ -70,10 +70,11 @@ qsizetype previousLine(const PlayerState& state, qsizetype position) {
     return position - 1;
 }
 
-void takeFromQueue(PlayerState& state, qsizetype index) {
+void takeFromQueue(PlayerState& state, qsizetype index, bool inQueueOrder) {
     state.Ochered.removeAt(index);
     state.LastTrack = state.Ochered.isEmpty();
-    state.an_next_prev_prop = state.Ochered.isEmpty();
+    if (inQueueOrder)
+        state.an_next_prev_prop = state.Ochered.isEmpty();
 }
 
 void enqueue(PlayerState& state, const QString& entry) {

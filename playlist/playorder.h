@@ -46,8 +46,10 @@ Decision afterEnd(const EndOfTrack& track);
 qsizetype nextLine(const PlayerState& state, qsizetype position, qsizetype lineCount);
 qsizetype previousLine(const PlayerState& state, qsizetype position);
 
-// A queued entry that has started: out of the queue, and the flags say whether that emptied it.
-void takeFromQueue(PlayerState& state, qsizetype index);
+// A queued entry that has started: out of the queue, and the flags say whether that emptied it
+// (Next and Previous rest only after the queue played in its order, not after Play or a random
+// pick).
+void takeFromQueue(PlayerState& state, qsizetype index, bool inQueueOrder = true);
 
 // Add to queue; the user wants the queue to play on past the current track.
 void enqueue(PlayerState& state, const QString& entry);

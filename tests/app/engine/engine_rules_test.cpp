@@ -1,0 +1,67 @@
+// Playback's rules on the scripted sound: the queue, the fades, the level bars, pausing.
+
+#include "enginefixture.h"
+
+#include <QTest>
+
+using namespace qor;
+using namespace qor::test;
+
+namespace {
+
+using EngineRules = EngineFixture;
+
+TEST_F(EngineRules, NextIntoTheQueueFadesOutBetweenTracks) {
+    IniFile settings = config();
+    settings.writeBool(u"Fading effect", u"General", true);
+    settings.writeBool(u"Fading effect", u"BetweenTracks", true);
+    engine.playEntry(0, 0);
+    ASSERT_TRUE(engine.isPlaying());
+    state.Ochered = {tabs.list(0)->entry(2)};
+    engine.PlayNextTrack();
+    EXPECT_EQ(state.CurrentTrack.FileName, file("c"));
+    ASSERT_FALSE(sound.closedLowestVolumes.isEmpty());
+    EXPECT_EQ(sound.closedLowestVolumes.first(), 0) << "the first track was faded out";
+}
+
+TEST_F(EngineRules, RemovingTheLastQueuedEntryAsksWhileAQueuedTrackPlays) {
+    state.Ochered = {tabs.list(0)->entry(0), tabs.list(0)->entry(1)};
+    engine.startQueue();
+    ASSERT_TRUE(engine.isPlaying());
+    ASSERT_EQ(state.PlsCur, -1);
+    engine.removeQueued(0);
+    EXPECT_EQ(view.questions, 1);
+}
+
+TEST_F(EngineRules, ARandomQueuedStartLeavesNextAndPreviousAlone) {
+    state.playMode = PlayMode::Random;
+    state.Ochered = {tabs.list(0)->entry(0), tabs.list(0)->entry(1)};
+    engine.startQueue();
+    ASSERT_EQ(state.Ochered.size(), 1);
+    ASSERT_FALSE(state.an_next_prev_prop);
+    sound.last->reachEnd();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.CurrentTrack.FileName == file("b"); }, 5000));
+    EXPECT_TRUE(state.Ochered.isEmpty());
+    EXPECT_TRUE(state.LastTrack);
+    EXPECT_FALSE(state.an_next_prev_prop);
+}
+
+TEST_F(EngineRules, LevelBarsShowPercent) {
+    engine.playEntry(0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.levelLeft != 0; }, 5000));
+    EXPECT_EQ(view.levelLeft, 50);
+    EXPECT_EQ(view.levelRight, 50);
+}
+
+TEST_F(EngineRules, APausedTitleStopsScrollingInTheTaskbar) {
+    config().writeBool(u"RunString", u"Taskbar", true);
+    duringNextWait([](FakeStream& stream) { stream.becomeReady(); });
+    engine.playEntry(1, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.taskbarScrolling; }, 5000));
+    engine.pause();
+    EXPECT_FALSE(view.taskbarScrolling);
+    engine.play();
+    EXPECT_TRUE(view.taskbarScrolling);
+}
+
+} // namespace
