@@ -168,8 +168,12 @@ int PlaylistTabs::createTab(const QString& caption, const PlaylistContent* conte
     const QString timed = QStringLiteral("Playlist ") +
                           QTime::currentTime().toString(QStringLiteral("hhmmsszzz")).left(7);
     const int index = appendTab(uniqueCaption(caption.isEmpty() ? timed : caption));
-    if (content)
+    // A new list has nothing queued before it: a playlist file's entries go in at once, so
+    // the first save holds them.
+    if (content && content->external)
         fill(m_tabs[index].list, *content, true);
+    else if (content)
+        m_tabs[index].list->setEntries(content->entries);
     saveTab(index);
     setActiveIndex(index);
     writeCaptions();
@@ -256,26 +260,23 @@ std::optional<PlaylistTabs::PlaylistContent> PlaylistTabs::readPlaylist(const QS
 }
 
 void PlaylistTabs::fill(TrackList* list, const PlaylistContent& content, bool replace) {
-    if (content.external) {
-        if (replace)
-            list->clear();
-        m_adder.addLines(list, content.lines);
-    } else if (replace) {
-        list->setEntries(content.entries);
-    } else {
-        list->append(content.entries);
-    }
+    // Through the adder even when ready: files dropped or chosen before it land before it.
+    if (content.external)
+        m_adder.addLines(list, content.lines, replace);
+    else
+        m_adder.addEntries(list, content.entries, replace);
 }
 
-bool PlaylistTabs::openPlaylistFile(const QString& path) {
+bool PlaylistTabs::openPlaylistFile(const QString& path, TrackList* target) {
     const std::optional<PlaylistContent> content = readPlaylist(path);
     if (!content)
         return false;
+    TrackList* list = target ? target : currentList();
     const IniFile settings = config();
     if (settings.readBool(u"Playlist", u"DelCurr", false))
-        fill(currentList(), *content, true);
+        fill(list, *content, true);
     if (settings.readBool(u"Playlist", u"ModCurr", true))
-        fill(currentList(), *content, false);
+        fill(list, *content, false);
     if (settings.readBool(u"Playlist", u"CreateNew", false))
         createTab(entry::GetFileNameWOExt(entry::fileNameOf(path)), &*content);
     return true;

@@ -66,9 +66,10 @@ public:
     bool saveAs(const QString& path) const;
 
     // A playlist file the user loads or drops: .qorp, .m3u, .m3u8 or .pls. By the settings,
-    // it replaces the current list, is appended to it, and/or becomes a tab of its own. False
-    // when the file cannot be read.
-    bool openPlaylistFile(const QString& path);
+    // it replaces the current list (or target), is appended to it, and/or becomes a tab of its
+    // own. Its entries land after the files the adder was given before. False when the file
+    // cannot be read.
+    bool openPlaylistFile(const QString& path, TrackList* target = nullptr);
 
     // The tabs and the active tab as the settings left them; files that are gone make no tab.
     void restore();
@@ -105,7 +106,7 @@ private:
         bool external = false;
     };
     static std::optional<PlaylistContent> readPlaylist(const QString& path);
-    // Fills list with the content: entries at once, lines through the adder.
+    // Fills list with the content through the adder, in turn after the requests before.
     void fill(TrackList* list, const PlaylistContent& content, bool replace);
     int createTab(const QString& caption, const PlaylistContent* content);
     bool saveTab(int index) const;

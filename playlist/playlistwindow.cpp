@@ -765,7 +765,8 @@ void PlaylistWindow::dropEvent(QDropEvent* event) {
     if (!l)
         return;
     event->acceptProposedAction();
-    // In the order given; the adder runs its requests in turn, playlist files included.
+    // In the order given; the adder runs its requests in turn, playlist files included, and
+    // all of them go to the list the drop was made on, whatever tab a playlist file makes.
     for (const QUrl& url : event->mimeData()->urls()) {
         if (!url.isLocalFile())
             continue;
@@ -773,7 +774,7 @@ void PlaylistWindow::dropEvent(QDropEvent* event) {
         if (QFileInfo(path).isDir() || TrackAdder::isAudioFile(path))
             m_tabs.adder().add(l, {path});
         else if (PlaylistTabs::isPlaylistFile(path))
-            m_tabs.openPlaylistFile(path);
+            m_tabs.openPlaylistFile(path, l);
     }
 }
 

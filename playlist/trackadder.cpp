@@ -61,23 +61,44 @@ QStringList TrackAdder::audioFilesIn(const QString& folder) {
 }
 
 void TrackAdder::add(TrackList* list, const QStringList& paths) {
-    m_pending.append({list, paths, {}});
+    m_pending.append({list, paths, {}, {}, false});
     if (!m_worker)
         startNext();
 }
 
-void TrackAdder::addLines(TrackList* list, const QList<Line>& lines) {
-    m_pending.append({list, {}, lines});
+void TrackAdder::addLines(TrackList* list, const QList<Line>& lines, bool replace) {
+    m_pending.append({list, {}, lines, {}, replace});
+    if (!m_worker)
+        startNext();
+}
+
+void TrackAdder::addEntries(TrackList* list, const QList<QString>& entries, bool replace) {
+    m_pending.append({list, {}, {}, entries, replace});
     if (!m_worker)
         startNext();
 }
 
 void TrackAdder::startNext() {
-    while (!m_pending.isEmpty() && !m_pending.first().list)
-        m_pending.removeFirst();
-    if (m_pending.isEmpty())
-        return;
-    m_current = m_pending.takeFirst();
+    // A slot of finished may make a request that starts the worker itself.
+    while (!m_worker && !m_pending.isEmpty()) {
+        const Request next = m_pending.takeFirst();
+        if (!next.list)
+            continue;
+        if (next.replace)
+            next.list->clear();
+        if (next.paths.isEmpty() && next.lines.isEmpty()) {
+            // Ready entries need no worker: everything requested before them is in by now.
+            if (!next.entries.isEmpty())
+                next.list->append(next.entries);
+            Q_EMIT finished(next.list);
+            continue;
+        }
+        m_current = next;
+        startWorker();
+    }
+}
+
+void TrackAdder::startWorker() {
     m_cancelled = std::make_shared<std::atomic<bool>>(false);
 
     // The worker reads a snapshot of the list (shared, not copied) to skip what it holds.

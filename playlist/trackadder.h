@@ -16,7 +16,8 @@ namespace qor {
 // Adds dropped or chosen files and folders to a track list without holding up the window: a
 // worker thread lists the folders and builds the entries, and they are appended on the list's
 // thread in order, a batch at a time. The list ends up as if each file had been added one by
-// one. Requests run one after another, in the order they were made.
+// one. Requests run one after another, in the order they were made, playlist files included,
+// so everything dropped at once lands in the order given.
 class TrackAdder : public QObject {
     Q_OBJECT
 public:
@@ -35,8 +36,12 @@ public:
         QString entry;
         QString file;
     };
-    // Appends the lines in order, whether or not the list holds them already.
-    void addLines(TrackList* list, const QList<Line>& lines);
+    // Appends the lines in order, whether or not the list holds them already. With replace,
+    // the list is emptied first, when the request's turn comes.
+    void addLines(TrackList* list, const QList<Line>& lines, bool replace = false);
+    // Entries read from a playlist file, empty ones included, appended as they are in their
+    // turn (at once when nothing is under way); with replace, the list is emptied first.
+    void addEntries(TrackList* list, const QList<QString>& entries, bool replace = false);
     bool isBusy() const { return m_worker != nullptr; }
 
     static bool isAudioFile(const QString& path);
@@ -54,8 +59,11 @@ private:
         QPointer<TrackList> list;
         QStringList paths;
         QList<Line> lines;
+        QList<QString> entries;
+        bool replace = false;
     };
     void startNext();
+    void startWorker();
     void appendBatch(const QStringList& entries);
     void workerDone();
 

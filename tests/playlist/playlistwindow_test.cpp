@@ -173,28 +173,57 @@ TEST_F(PlaylistWindowTest, DropsAddInTheOrderGiven) {
     QTemporaryDir music;
     QDir(music.path()).mkdir("album");
     QDir(music.path()).mkdir("empty");
-    for (const char* name : {"album/1.wav", "album/2.wav", "single.wav"})
+    for (const char* name : {"album/1.wav", "album/2.wav", "single.wav", "late.wav"})
         test::runTool("sox", {"-n", "-r", "8000", "-c", "1", music.filePath(name), "synth", "0.1",
                               "sine", "440"});
     test::writeFile(music.filePath("notes.txt"), "not audio");
+    test::writeFile(music.filePath("mix.qorp"), "/x.mp3|||00:00|||\r\n\r\n/y.mp3||||||\r\n");
+    struct Case {
+        const char* name;
+        bool delCurr;
+        QStringList dropped;
+        // Paths of the entries, or whole entries of the playlist file, in list order.
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"appended",
+         false,
+         {"single.wav", "notes.txt", "album", "mix.qorp", "single.wav", "late.wav"},
+         {"single.wav", "album/1.wav", "album/2.wav", "/x.mp3|||00:00|||", "", "/y.mp3||||||",
+          "late.wav"}},
+        // The playlist file empties the list when its turn comes, not before.
+        {"replacing",
+         true,
+         {"single.wav", "album", "mix.qorp", "late.wav"},
+         {"/x.mp3|||00:00|||", "", "/y.mp3||||||", "late.wav"}},
+    };
     TrackList& list = *tabs.list(0);
-    list.clear();
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(music.filePath("single.wav")),
-                  QUrl::fromLocalFile(music.filePath("notes.txt")),
-                  QUrl::fromLocalFile(music.filePath("album")),
-                  QUrl::fromLocalFile(music.filePath("single.wav"))}); // already there by then
-    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(&window, &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(&window, &drop);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !tabs.adder().isBusy() && list.size() >= 3; }, 5000));
-    QTest::qWait(50);
-    ASSERT_EQ(list.size(), 3);
-    EXPECT_TRUE(list.entry(0).startsWith(music.filePath("single.wav") + "|"));
-    EXPECT_TRUE(list.entry(1).startsWith(music.filePath("album/1.wav") + "|"));
-    EXPECT_TRUE(list.entry(2).startsWith(music.filePath("album/2.wav") + "|"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        config().writeBool(u"Playlist", u"DelCurr", c.delCurr);
+        config().writeBool(u"Playlist", u"ModCurr", !c.delCurr);
+        list.setEntries({"old"});
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& name : c.dropped)
+            urls << QUrl::fromLocalFile(music.filePath(name));
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&window, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&window, &drop);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !tabs.adder().isBusy(); }, 10000));
+        QStringList landed;
+        for (const QString& line : list.entries())
+            landed << (line.startsWith(music.path())
+                           ? line.section('|', 0, 0).mid(music.path().size() + 1)
+                           : line);
+        if (!c.delCurr) {
+            EXPECT_EQ(landed.takeFirst(), "old");
+        }
+        EXPECT_EQ(landed, c.expected);
+    }
 }
 
 TEST_F(PlaylistWindowTest, SwitchingTabsLeavesNoSelectionModelBehind) {
