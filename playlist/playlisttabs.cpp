@@ -78,9 +78,9 @@ QList<TrackAdder::Line> linesOf(const QList<externalplaylist::Item>& items) {
     lines.reserve(items.size());
     for (const externalplaylist::Item& item : items) {
         if (entry::isStreamAddress(item.location)) {
-            const QString name =
-                item.title.isEmpty() ? item.location : entry::fieldText(item.title);
-            lines.append({item.location + u'|' + name + QStringLiteral("||00:00|||"), {}});
+            const QString address = entry::addressText(item.location);
+            const QString name = item.title.isEmpty() ? address : entry::fieldText(item.title);
+            lines.append({address + u'|' + name + QStringLiteral("||00:00|||"), {}});
         } else {
             lines.append({{}, item.location});
         }
@@ -174,7 +174,8 @@ int PlaylistTabs::createTab(const QString& caption, const PlaylistContent* conte
         fill(m_tabs[index].list, *content, true);
     else if (content)
         m_tabs[index].list->setEntries(content->entries);
-    saveTab(index);
+    if (!saveTab(index))
+        Q_EMIT playlistsNotSaved({m_tabs[index].caption});
     setActiveIndex(index);
     writeCaptions();
     return index;

@@ -74,7 +74,8 @@ public:
     // The tabs and the active tab as the settings left them; files that are gone make no tab.
     void restore();
     // The active and playing tab, and every list with its first visible entry when the user
-    // keeps them. Returns the captions whose file could not be written; the others are saved.
+    // keeps them. Returns the captions whose file could not be written, the others being
+    // saved: unsavedPlaylistsMessage (playlistmessages.h) tells the user which.
     QStringList saveAtExit(const PlayerState& state);
 
     static bool isPlaylistFile(const QString& path);
@@ -84,6 +85,8 @@ Q_SIGNALS:
     void tabRemoved(int index);
     void captionChanged(int index);
     void activeChanged(int index);
+    // A new tab's file could not be written: the tab lives, but nothing keeps it yet.
+    void playlistsNotSaved(const QStringList& captions);
 
 private:
     struct Tab {

@@ -14,6 +14,7 @@
 #include "playlist/filedeletion.h"
 #include "playlist/htmlexport.h"
 #include "playlist/listediting.h"
+#include "playlist/playlistmessages.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/playlistwindowrules.h"
 #include "playlist/queuemanager.h"
@@ -157,6 +158,9 @@ PlaylistWindow::PlaylistWindow(PlaybackEngine& engine, PlayerState& state, Playl
     connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         m_engine.playEntry(m_tabs.activeIndex(), index.row());
     });
+    connect(&tabs.adder(), &TrackAdder::pathsRefused, this, &PlaylistWindow::tellRefused);
+    connect(&tabs, &PlaylistTabs::playlistsNotSaved, this,
+            [this](const QStringList& captions) { tell(unsavedPlaylistsMessage(captions)); });
     connect(m_search, &QLineEdit::textEdited, this, &PlaylistWindow::searchTyped);
     connect(m_next, &QPushButton::clicked, this, &PlaylistWindow::findNext);
     connect(&m_searchSlices, &QTimer::timeout, this, &PlaylistWindow::searchSlice);
@@ -588,6 +592,27 @@ void PlaylistWindow::showTrackInformation() {
             {language.text(Type), language.text(Name), language.text(Value), language.text(Size)},
             trackinfo::streamRows(stream->tagFields(), language));
     }
+}
+
+// Messages
+
+QMessageBox* PlaylistWindow::tell(const QString& text) {
+    // Without a nested event loop: the adder and playback go on while it shows.
+    auto* box = new QMessageBox(QMessageBox::Warning, kInputTitle, text, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return box;
+}
+
+void PlaylistWindow::tellRefused(const QStringList& paths) {
+    // A drop of several files is several requests: their refusals share one message.
+    if (!m_refusedBox)
+        m_refusedPaths.clear();
+    m_refusedPaths += paths;
+    if (m_refusedBox)
+        m_refusedBox->setText(refusedPathsMessage(m_refusedPaths));
+    else
+        m_refusedBox = tell(refusedPathsMessage(m_refusedPaths));
 }
 
 // Commands that ask first

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -8,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QMenu;
+class QMessageBox;
 class QProgressBar;
 class QPushButton;
 class QTabBar;
@@ -97,6 +99,9 @@ private:
     void clearList();
     void deleteFiles();
     void exportHtml();
+    // A warning that does not wait for its answer.
+    QMessageBox* tell(const QString& text);
+    void tellRefused(const QStringList& paths);
     void applySkin();
     TrackList* list() const;
 
@@ -110,6 +115,9 @@ private:
     QPointer<TrackInfoWindow> m_infoWindow;
     QueueManager* m_queueManager;
     QPointer<StreamInfoWindow> m_streamWindow;
+    // The message about files not added, while it shows, and the files it names.
+    QPointer<QMessageBox> m_refusedBox;
+    QStringList m_refusedPaths;
     qsizetype m_playingRow = -1;
     // The search in progress: its text, the next entry to test (-1 when none runs), and whether
     // it is a find-next (which also makes the match current).

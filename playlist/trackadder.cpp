@@ -129,8 +129,15 @@ void TrackAdder::startWorker() {
             if (batch.size() >= kBatchEntries || sinceFlush.elapsed() >= kBatchMs)
                 flush();
         };
+        QStringList refused;
+        const auto storable = [&](const QString& path) {
+            if (entry::isStorablePath(path))
+                return true;
+            refused.append(path);
+            return false;
+        };
         const auto addFile = [&](const QString& file) {
-            if (listed.contains(file))
+            if (listed.contains(file) || !storable(file))
                 return;
             listed.insert(file);
             addEntry(ReadTags_Open(file));
@@ -140,27 +147,33 @@ void TrackAdder::startWorker() {
                 return;
             if (!line.entry.isEmpty())
                 addEntry(line.entry);
-            else if (isAudioFile(line.file) && !QFileInfo(line.file).isDir())
+            else if (isAudioFile(line.file) && !QFileInfo(line.file).isDir() && storable(line.file))
                 addEntry(ReadTags_Open(line.file));
         }
         for (const QString& path : paths) {
             if (*cancelled)
                 return;
-            if (QFileInfo(path).isDir()) {
-                const QStringList files = audioFilesIn(path);
-                if (files.isEmpty())
-                    QMetaObject::invokeMethod(
-                        this, [this, path] { Q_EMIT nothingFound(path); }, Qt::QueuedConnection);
-                for (const QString& file : files) {
-                    if (*cancelled)
-                        return;
-                    addFile(file);
-                }
-            } else if (isAudioFile(path)) {
-                addFile(path);
+            if (!QFileInfo(path).isDir()) {
+                if (isAudioFile(path))
+                    addFile(path);
+                continue;
+            }
+            if (!storable(path))
+                continue; // each of its files would carry the same fault
+            const QStringList files = audioFilesIn(path);
+            if (files.isEmpty())
+                QMetaObject::invokeMethod(
+                    this, [this, path] { Q_EMIT nothingFound(path); }, Qt::QueuedConnection);
+            for (const QString& file : files) {
+                if (*cancelled)
+                    return;
+                addFile(file);
             }
         }
         flush();
+        if (!refused.isEmpty())
+            QMetaObject::invokeMethod(
+                this, [this, refused] { Q_EMIT pathsRefused(refused); }, Qt::QueuedConnection);
     });
     connect(m_worker, &QThread::finished, this, &TrackAdder::workerDone);
     m_worker->start(QThread::LowPriority);

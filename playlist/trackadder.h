@@ -27,7 +27,8 @@ public:
 
     // Folders add the audio files directly in them: MP3 first, then WAV, WMA, OGG and MIDI,
     // each by name. Audio files add themselves; anything else is skipped (playlist files are
-    // the caller's). A file the list already holds is not added again.
+    // the caller's). A file the list already holds is not added again, nor one whose path an
+    // entry cannot hold (pathsRefused).
     void add(TrackList* list, const QStringList& paths);
 
     // One line of a playlist being loaded: a ready entry (a station), or an audio file whose
@@ -51,6 +52,9 @@ public:
 Q_SIGNALS:
     // A folder held no audio file at all.
     void nothingFound(const QString& folder);
+    // Files (or folders) not added because an entry cannot hold their paths: a "|" or a line
+    // break in them. Once a request, in the order met.
+    void pathsRefused(const QStringList& paths);
     // The request is done: every entry it built is in the list.
     void finished(TrackList* list);
 

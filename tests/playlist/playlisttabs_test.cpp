@@ -210,12 +210,14 @@ TEST_F(PlaylistTabsTest, OtherPlayersPlaylistsInAndOut) {
     test::writeFile(song, "OggS");
     const QString m3u = home.file("music/list.m3u");
     test::writeFile(m3u, "#EXTM3U\n#EXTINF:-1,Radio | One\nhttp://radio.example/live\nsong.ogg\n"
-                         "notes.txt\n");
+                         "notes.txt\nhttps://radio.example/a|b\n");
     ASSERT_TRUE(tabs.openPlaylistFile(m3u));
     waitForAdder();
-    EXPECT_EQ(tabs.list(0)->entries(),
-              QStringList(
-                  {"http://radio.example/live|Radio \u00a6 One||00:00|||", song + "|||00:00|||"}));
+    EXPECT_EQ(
+        tabs.list(0)->entries(),
+        QStringList({"http://radio.example/live|Radio \u00a6 One||00:00|||", song + "|||00:00|||",
+                     "https://radio.example/a%7Cb|https://radio.example/a%7Cb||00:00|||"}));
+    tabs.list(0)->remove({2});
 
     const QString out = home.file("out.m3u8");
     ASSERT_TRUE(tabs.saveAs(out));

@@ -3,6 +3,7 @@
 #include "app/playbackengine.h"
 #include "app/playeractions.h"
 #include "app/sound/soundlibrary.h"
+#include "options/language.h"
 #include "platform/skin/skinmanager.h"
 #include "playlist/addurldialog.h"
 #include "playlist/playlisttabs.h"
@@ -224,6 +225,55 @@ TEST_F(PlaylistWindowTest, DropsAddInTheOrderGiven) {
         }
         EXPECT_EQ(landed, c.expected);
     }
+}
+
+// The warning the window shows without waiting for it, once it is there; closed again.
+QString takeWarning(QWidget& window) {
+    QMessageBox* shown = nullptr;
+    const bool found = QTest::qWaitFor(
+        [&] {
+            for (QMessageBox* box : window.findChildren<QMessageBox*>())
+                if (box->isVisible())
+                    shown = box;
+            return shown != nullptr;
+        },
+        10000);
+    if (!found)
+        return {};
+    const QString text = shown->text();
+    shown->close();
+    return text;
+}
+
+TEST_F(PlaylistWindowTest, FilesAnEntryCannotHoldAreRefusedWithAMessage) {
+    QTemporaryDir music;
+    const QString good = music.filePath("good.wav");
+    test::runTool("sox", {"-n", "-r", "8000", "-c", "1", good, "synth", "0.1", "sine", "440"});
+    const QStringList bad = {music.filePath("a|b.wav"), music.filePath("c\nd.wav")};
+    for (const QString& path : bad)
+        ASSERT_TRUE(QFile::copy(good, path));
+    TrackList& list = *tabs.list(0);
+    list.clear();
+    QMimeData data;
+    data.setUrls(
+        {QUrl::fromLocalFile(bad[0]), QUrl::fromLocalFile(good), QUrl::fromLocalFile(bad[1])});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&window, &enter);
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&window, &drop);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tabs.adder().isBusy(); }, 10000));
+    // One message for the drop, naming both, a line break shown as a sign.
+    EXPECT_EQ(takeWarning(window), uiText(texts::Playlist::CantAddFiles) + "\n\n" + bad[0] + "\n" +
+                                       music.filePath("c\u21b5d.wav"));
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_TRUE(list.entry(0).startsWith(good + "|"));
+}
+
+TEST_F(PlaylistWindowTest, ANewTabThatCannotBeSavedIsReported) {
+    QDir().mkpath(home.file("Pls/Rock.qorp")); // a folder where its file should go
+    ASSERT_TRUE(tabs.newPlaylist("Rock"));
+    const QString message = takeWarning(window);
+    EXPECT_EQ(message, uiText(texts::Playlist::CantSavePlaylists) + "\n\nRock");
 }
 
 TEST_F(PlaylistWindowTest, SwitchingTabsLeavesNoSelectionModelBehind) {

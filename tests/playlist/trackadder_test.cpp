@@ -60,6 +60,25 @@ TEST_F(TrackAdderTest, SkipsListedFilesAndOtherKinds) {
                                            dir.filePath("missing.ogg||||||")}));
 }
 
+TEST_F(TrackAdderTest, PathsAnEntryCannotHoldAreRefused) {
+    const QString good = make("album/good.wav");
+    const QString piped = make("album/a|b.wav");
+    const QString broken = make("c\nd.mp3");
+    const QString returned = make("e\rf.ogg");
+    const QString folder = dir.filePath("x|y");
+    make("x|y/inside.wav");
+    const QString listed = make("listed|.mp3");
+    QSignalSpy refused(&adder, &TrackAdder::pathsRefused);
+    addAndWait({dir.filePath("album"), broken, returned, folder});
+    QSignalSpy finished(&adder, &TrackAdder::finished);
+    adder.addLines(&list, {{{}, listed}, {{}, good}}); // a playlist's lines
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(list.entries(), QStringList({ReadTags_Open(good), ReadTags_Open(good)}));
+    ASSERT_EQ(refused.size(), 2); // one message a request
+    EXPECT_EQ(refused[0][0].toStringList(), QStringList({piped, broken, returned, folder}));
+    EXPECT_EQ(refused[1][0].toStringList(), QStringList{listed});
+}
+
 TEST_F(TrackAdderTest, FolderWithoutAudioIsReported) {
     make("empty/readme.txt");
     QSignalSpy nothing(&adder, &TrackAdder::nothingFound);

@@ -1,0 +1,35 @@
+#include "playlist/playlistmessages.h"
+
+#include "options/language.h"
+
+namespace qor {
+
+namespace {
+
+// A long list would push the box off the screen; the first names tell the story.
+constexpr qsizetype kNamesShown = 12;
+
+QString withNames(const QString& text, const QStringList& names) {
+    QString message = text + u'\n';
+    for (qsizetype i = 0; i < names.size() && i < kNamesShown; ++i) {
+        // A line break in a name would look like two names.
+        QString name = names[i];
+        name.replace(u'\n', QChar(0x21B5)).replace(u'\r', QChar(0x21B5));
+        message += u'\n' + name;
+    }
+    if (names.size() > kNamesShown)
+        message += QStringLiteral("\n…");
+    return message;
+}
+
+} // namespace
+
+QString refusedPathsMessage(const QStringList& paths) {
+    return withNames(uiText(texts::Playlist::CantAddFiles), paths);
+}
+
+QString unsavedPlaylistsMessage(const QStringList& captions) {
+    return withNames(uiText(texts::Playlist::CantSavePlaylists), captions);
+}
+
+} // namespace qor

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace qor {
+
+// The texts that tell the user what could not be kept in a playlist, each followed by the
+// names concerned, one a line.
+
+// Files not added because an entry cannot hold their paths ("|" or a line break in them).
+QString refusedPathsMessage(const QStringList& paths);
+
+// Playlists whose files could not be written (a full disk, a file where Pls/ should be), by
+// their captions.
+QString unsavedPlaylistsMessage(const QStringList& captions);
+
+} // namespace qor
