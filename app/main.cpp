@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 #include "app/startup.h"
 #include "app/version.h"
+#include "platform/mpris.h"
 
 #include <cstdio>
 
@@ -23,5 +24,7 @@ int main(int argc, char** argv) {
         std::printf("%s %s\n%s\n", qor::kAppTitle, qor::kVersion, qor::kBuildText);
         return 0;
     }
+    // Before Qt starts its threads and before anything reaches for the bus.
+    qor::preventSessionBusAutolaunch();
     return qor::runPlayer(argv[0], line);
 }

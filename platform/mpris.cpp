@@ -4,6 +4,9 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QUrl>
+#include <cctype>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -114,7 +117,37 @@ private:
     MprisService* m_service;
 };
 
+// A value of a D-Bus address, with every byte outside the always-allowed ones as %XX.
+QByteArray escapedAddressValue(const QByteArray& value) {
+    QByteArray escaped;
+    for (const char c : value) {
+        if (std::isalnum(static_cast<unsigned char>(c)) || QByteArrayLiteral("-_/.\\*").contains(c))
+            escaped += c;
+        else
+            escaped +=
+                '%' + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
+    }
+    return escaped;
+}
+
 } // namespace
+
+void preventSessionBusAutolaunch() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    // Where systemd and dbus-daemon put a user's bus; libdbus looks there too, but falls back
+    // to launching one when it does not like what it finds.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray socket = runtime + "/bus";
+    struct stat info {};
+    if (!runtime.isEmpty() && ::stat(socket.constData(), &info) == 0 && S_ISSOCK(info.st_mode) &&
+        info.st_uid == ::getuid()) {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + escapedAddressValue(socket));
+        return;
+    }
+    // No transport is called "disabled": connecting fails at once, without a fork.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
 
 MprisService::MprisService(MprisPlayer& player, QDBusConnection bus, QObject* parent)
     : QObject(parent)

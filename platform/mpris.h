@@ -7,6 +7,14 @@
 
 namespace qor {
 
+// Keeps libdbus from starting a session bus of its own. Without an address in the environment
+// it would fork dbus-launch from Qt's D-Bus thread whenever an X display is set, and a child
+// forked from a threaded program can hang for good before it runs anything. The user's bus in
+// XDG_RUNTIME_DIR is taken when there is one; otherwise the address becomes one that no
+// transport accepts, so every D-Bus connection quietly stays unconnected. Call it before any
+// thread starts: it changes the environment.
+void preventSessionBusAutolaunch();
+
 // What the player shows and offers to media controllers (desktop media keys, panel applets,
 // playerctl). Implemented by the application; every call comes on the UI thread.
 class MprisPlayer {

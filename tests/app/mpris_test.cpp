@@ -13,8 +13,14 @@
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace qor;
 
@@ -212,6 +218,46 @@ TEST_F(MprisTest, VolumeGoesThroughTheVolumeBar) {
     EXPECT_TRUE(heard("Volume", 128 / 255.0));
     call(kProperties, "Set", {kPlayer, "Volume", QVariant::fromValue(QDBusVariant(7.0))});
     EXPECT_EQ(main.volume(), 255);
+}
+
+// The session bus is the one given, the user's bus socket, or none: never one launched.
+TEST(MprisWithoutBus, SessionBusAddressIsNeverLeftToAutolaunch) {
+    QTemporaryDir withBus;
+    const QByteArray socketPath = QFile::encodeName(withBus.filePath("bus"));
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    QTemporaryDir withFile;
+    test::writeFile(withFile.filePath("bus"), "not a socket");
+    QTemporaryDir empty;
+
+    const struct {
+        std::optional<QByteArray> given;
+        std::optional<QString> runtime;
+        QByteArray expected;
+    } cases[] = {
+        {"unix:path=/run/user/1000/bus", empty.path(), "unix:path=/run/user/1000/bus"},
+        {std::nullopt, withBus.path(), "unix:path=" + socketPath},
+        {QByteArray(), withBus.path(), "unix:path=" + socketPath},
+        {std::nullopt, withFile.path(), "disabled:"},
+        {std::nullopt, empty.path(), "disabled:"},
+        {std::nullopt, std::nullopt, "disabled:"},
+    };
+    for (const auto& c : cases) {
+        test::EnvGuard bus("DBUS_SESSION_BUS_ADDRESS", c.given.value_or(QByteArray()));
+        if (!c.given)
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        test::EnvGuard runtime("XDG_RUNTIME_DIR", c.runtime.value_or(QString()).toUtf8());
+        if (!c.runtime)
+            qunsetenv("XDG_RUNTIME_DIR");
+        preventSessionBusAutolaunch();
+        EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), c.expected)
+            << c.given.value_or("(unset)").toStdString() << ", "
+            << c.runtime.value_or("(unset)").toStdString();
+    }
+    ::close(listening);
 }
 
 TEST(MprisWithoutBus, StaysQuiet) {

@@ -1,3 +1,5 @@
+#include "platform/mpris.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -9,6 +11,10 @@ int main(int argc, char** argv) {
     // A private runtime folder, so no test reaches a player the user is running.
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    // Nor the user's session bus, nor one launched on the way: tests that need a bus start
+    // their own.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qor::preventSessionBusAutolaunch();
     // Test machines have no sound card: players started by the tests play to a silent output.
     qputenv("QOR_AUDIO_SINK", "fakesink sync=true");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace qor::test {
 
@@ -34,17 +37,38 @@ TempHome::~TempHome() {
     ProgramFolder::setCurrent(m_previous);
 }
 
+OwnedProcess::OwnedProcess(QObject* parent)
+    : QProcess(parent) {
+    // Runs in the child between fork and exec: only system calls.
+    setChildProcessModifier([] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    });
+}
+
+OwnedProcess::~OwnedProcess() {
+    killGroup();
+}
+
+void OwnedProcess::killGroup() {
+    const qint64 pid = processId();
+    if (pid > 0)
+        ::kill(-pid_t(pid), SIGKILL);
+    waitForFinished(deadline(10'000));
+}
+
 SessionBus::SessionBus() {
+    // In the foreground, so that it is this process's child and goes with it.
     m_daemon.start(QStringLiteral("dbus-daemon"),
                    {QStringLiteral("--session"), QStringLiteral("--nofork"),
                     QStringLiteral("--print-address=1")});
-    if (m_daemon.waitForStarted(10'000) && m_daemon.waitForReadyRead(10'000))
+    if (m_daemon.waitForStarted(deadline(10'000)) && m_daemon.waitForReadyRead(deadline(10'000)))
         m_address = QString::fromLatin1(m_daemon.readLine()).trimmed();
 }
 
 SessionBus::~SessionBus() {
     m_daemon.terminate();
-    m_daemon.waitForFinished(5000);
+    m_daemon.waitForFinished(deadline(5000));
 }
 
 void runTool(const QString& program, const QStringList& args) {

@@ -38,6 +38,29 @@ private:
     ProgramFolder m_previous;
 };
 
+// How much longer than a normal build a sanitizer build takes over the same work; deadlines
+// are multiplied by it so that a loaded machine passes as well as an idle one.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int kSlowdown = 5;
+#else
+inline constexpr int kSlowdown = 1;
+#endif
+// A deadline for a wait that takes ms in a normal build.
+constexpr int deadline(int ms) {
+    return ms * kSlowdown;
+}
+
+// A program a test starts: in a process group of its own, killed with everything it started
+// when the object goes (a test that fails half-way included), and killed by the system when
+// the test program itself dies, so nothing is ever left running.
+class OwnedProcess : public QProcess {
+public:
+    explicit OwnedProcess(QObject* parent = nullptr);
+    ~OwnedProcess() override;
+    // Kills the process group and waits for the process.
+    void killGroup();
+};
+
 // A private D-Bus session bus: a dbus-daemon of its own for as long as the object lives.
 class SessionBus {
 public:
@@ -49,7 +72,7 @@ public:
     const QString& address() const { return m_address; }
 
 private:
-    QProcess m_daemon;
+    OwnedProcess m_daemon;
     QString m_address;
 };
 
