@@ -70,6 +70,12 @@ IniDocument IniDocument::decode(const QByteArray& bytes) {
     return doc;
 }
 
+IniDocument IniDocument::unreadable() {
+    IniDocument doc;
+    doc.m_unreadable = true;
+    return doc;
+}
+
 QByteArray IniDocument::encode() const {
     const QString eol = m_crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
     QString text;

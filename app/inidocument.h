@@ -17,6 +17,12 @@ public:
     static IniDocument decode(const QByteArray& bytes);
     QByteArray encode() const;
 
+    // The text of a file that exists but could not be read (too many open files, an I/O
+    // error, no permission): it reads as empty, keeps this mark through every change and
+    // IniFile::save refuses it, so a failed read never replaces a file with a few keys.
+    static IniDocument unreadable();
+    bool isUnreadable() const { return m_unreadable; }
+
     std::optional<QString> value(QStringView section, QStringView key) const;
     // The value as a decimal integer; defaultValue when it is missing or not a number.
     int integer(QStringView section, QStringView key, int defaultValue) const;
@@ -44,6 +50,7 @@ private:
     QStringList m_lines;
     bool m_utf8Bom = false;
     bool m_crlf = false;
+    bool m_unreadable = false;
 };
 
 } // namespace qor

@@ -10,11 +10,16 @@ namespace qor {
 
 namespace {
 
-// Nothing when the file exists but cannot be read; an empty document when there is no file.
+// Nothing when the file exists but cannot be read, in part or at all; an empty document when
+// there is no file.
 std::optional<IniDocument> read(const QString& path) {
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
-        return IniDocument::decode(file.readAll());
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            return std::nullopt;
+        }
+        return IniDocument::decode(bytes);
     }
     if (file.exists()) {
         return std::nullopt;
@@ -32,10 +37,13 @@ bool IniFile::exists() const {
 }
 
 IniDocument IniFile::load() const {
-    return read(m_path).value_or(IniDocument());
+    return read(m_path).value_or(IniDocument::unreadable());
 }
 
 bool IniFile::save(const IniDocument& document) {
+    if (document.isUnreadable()) {
+        return false;
+    }
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) {
         return false;

@@ -37,7 +37,10 @@ public:
     bool deleteKey(QStringView section, QStringView key);
     bool eraseSection(QStringView section);
 
+    // The whole file, to change and save again. A file that exists but cannot be read gives
+    // an IniDocument::unreadable(), which reads as empty and which save refuses.
     IniDocument load() const;
+    // False, changing nothing, for a document whose file could not be read.
     bool save(const IniDocument& document);
 
 private:

@@ -1,10 +1,16 @@
+#include "app/exitsettings.h"
+#include "app/inidocument.h"
 #include "app/inifile.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace qor;
 using qor::test::readFile;
@@ -89,4 +95,65 @@ TEST(IniFile, FailedWritesLeaveTheFileAlone) {
     IniFile existing(good);
     EXPECT_FALSE(existing.writeString(u"A", u"bad=key", u"x"));
     EXPECT_EQ(readFile(good), QByteArray("[A]\nk=1\n"));
+}
+
+namespace {
+
+// Runs what as a process that has run out of file descriptors (EMFILE): every open fails, even
+// as root, and the files themselves are fine.
+template <typename What> void withoutFreeDescriptors(What&& what) {
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit low = old;
+    low.rlim_cur = std::min<rlim_t>(old.rlim_cur, 4096); // quick to fill
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> taken;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        taken.push_back(fd);
+    what();
+    for (const int fd : taken)
+        ::close(fd);
+    setrlimit(RLIMIT_NOFILE, &old);
+}
+
+} // namespace
+
+TEST(IniFile, AFailedReadNeverReplacesTheFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("QOR.ini");
+    const QByteArray original = "[QOR]\nVersion=0.7.4.5\n[Volume]\nLast=200\n[Skin]\nName=Dark\n";
+    writeFile(path, original);
+    IniFile ini(path);
+
+    // Whole-file rewrites (the exit settings, the playlist keys) load, change and save: here
+    // the closing player's, with a read that fails.
+    IniDocument document;
+    int volume = 0;
+    bool written = true;
+    withoutFreeDescriptors([&] {
+        document = ini.load();
+        volume = ini.readInteger(u"Volume", u"Last", 500);
+        written = ini.writeInteger(u"Volume", u"Last", 100);
+    });
+    EXPECT_TRUE(document.isUnreadable());
+    EXPECT_EQ(volume, 500); // reads fall back to their defaults
+    EXPECT_FALSE(written);
+    ExitSettings exit;
+    exit.skinName = QStringLiteral("Light");
+    writeExitSettings(document, exit);
+    EXPECT_TRUE(document.isUnreadable()); // a change does not make it whole
+    EXPECT_FALSE(ini.save(document));
+    EXPECT_EQ(readFile(path), original);
+
+    // Read again once it can be: saved as usual.
+    document = ini.load();
+    EXPECT_FALSE(document.isUnreadable());
+    document.setValue(u"Skin", u"Name", u"Light");
+    ASSERT_TRUE(ini.save(document));
+    EXPECT_EQ(ini.readInteger(u"Volume", u"Last", 500), 200);
+
+    // A folder in the file's place cannot be read either; no file at all is an empty one.
+    QDir().mkpath(dir.filePath("folder.ini"));
+    EXPECT_TRUE(IniFile(dir.filePath("folder.ini")).load().isUnreadable());
+    EXPECT_FALSE(IniFile(dir.filePath("none.ini")).load().isUnreadable());
 }
