@@ -2,6 +2,8 @@
 
 #include "app/config.h"
 #include "app/playerstate.h"
+#include "options/language.h"
+#include "playlist/playlistmessages.h"
 #include "playlist/playlisttabs.h"
 #include "testsupport.h"
 
@@ -244,6 +246,31 @@ TEST_F(PlaylistTabsTest, SaveAtExitGoesOnPastAFailure) {
     const QStringList section = playlistsSection();
     for (const char* line : {"PlsActive=0", "PlsCur=1", "TopIndex1=0", "TopIndex2=5"})
         EXPECT_TRUE(section.contains(line)) << line;
+}
+
+TEST_F(PlaylistTabsTest, PlaylistsThatCannotBeSavedAreNamed) {
+    writePls("A", "");
+    writePls("B", "");
+    setSettings({{"PlsCount", "2"}, {"Pls1", "A"}, {"Pls2", "B"}});
+    tabs.restore();
+    // A file where the folder of the playlists should be: no playlist can be written.
+    ASSERT_TRUE(QDir(home.file("Pls")).removeRecursively());
+    test::writeFile(home.file("Pls"), "");
+
+    QSignalSpy notSaved(&tabs, &PlaylistTabs::playlistsNotSaved);
+    tabs.createTab("C");
+    ASSERT_EQ(notSaved.size(), 1);
+    EXPECT_EQ(notSaved[0][0].toStringList(), QStringList{"C"});
+    EXPECT_EQ(tabs.count(), 3); // the tab lives on, with its entries
+
+    const QStringList failed = tabs.saveAtExit(state);
+    EXPECT_EQ(failed, QStringList({"A", "B", "C"}));
+    EXPECT_EQ(unsavedPlaylistsMessage(failed),
+              uiText(texts::Playlist::CantSavePlaylists) + "\n\nA\nB\nC");
+    QStringList many;
+    for (int i = 1; i <= 20; ++i)
+        many << QString::number(i);
+    EXPECT_TRUE(unsavedPlaylistsMessage(many).endsWith("\n12\n\u2026"));
 }
 
 TEST_F(PlaylistTabsTest, DamagedSettingsStillRestore) {
