@@ -12,6 +12,7 @@
 #include "playlist/filetags.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/playorder.h"
+#include "playlist/trackadder.h"
 
 #include <QFileInfo>
 
@@ -286,6 +287,11 @@ void PlaybackEngine::removeQueued(qsizetype index) {
 void PlaybackEngine::OpenTrack(const QString& FileName, bool OnlyUpdPls) {
     if (!QFileInfo(FileName).isFile())
         return;
+    if (!entry::isStorablePath(FileName)) {
+        // Told the way the adder tells of the files it could not take.
+        Q_EMIT m_tabs.adder().pathsRefused({FileName});
+        return;
+    }
     TrackList* list = m_tabs.currentList();
     const bool audio = TrackAdder::isAudioFile(FileName);
     qsizetype row = entry::prefixLookup(list->entries(), FileName);

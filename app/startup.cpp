@@ -17,6 +17,7 @@
 #include "platform/singleinstance.h"
 #include "platform/skin/skinmanager.h"
 #include "platform/terminationsignals.h"
+#include "playlist/playlistmessages.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/playlistwindow.h"
 
@@ -114,7 +115,10 @@ int runPlayer(char* programPath, const CommandLine& line) {
             file.save(document);
         }
         playlistWindow.hide();
-        tabs.saveAtExit(state);
+        const QStringList unsaved = tabs.saveAtExit(state);
+        if (!unsaved.isEmpty())
+            QMessageBox::warning(nullptr, QLatin1StringView(kAppTitle),
+                                 unsavedPlaylistsMessage(unsaved));
         QApplication::quit();
     });
     TerminationSignals termination;

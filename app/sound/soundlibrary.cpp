@@ -87,6 +87,8 @@ bool SoundLibrary::init(int mixRate, int /*maxChannels*/, int /*flags*/) {
 
 void SoundLibrary::close() {
     m_initialised = false;
+    // The output may change before the next init: its devices are asked for again.
+    output::forgetDevices();
 }
 
 void SoundLibrary::setBufferProperties(int size, int preBuffer, int reBuffer) {

@@ -1,6 +1,8 @@
 #include "app/sound/soundoutput.h"
 
 #include <gst/gst.h>
+#include <mutex>
+#include <utility>
 
 namespace qor::output {
 
@@ -43,8 +45,14 @@ GList* devicesOf(int type) {
         GstStructure* properties = gst_device_get_properties(device);
         const gchar* deviceApi =
             properties ? gst_structure_get_string(properties, "device.api") : nullptr;
+        gboolean isDefault = FALSE;
+        if (properties)
+            gst_structure_get_boolean(properties, "is-default", &isDefault);
+        // The system's default device comes first, so that device 1 is what the desktop plays
+        // to, as on the system the settings come from.
         if (deviceApi && g_str_equal(deviceApi, api))
-            matching = g_list_append(matching, gst_object_ref(device));
+            matching = isDefault ? g_list_prepend(matching, gst_object_ref(device))
+                                 : g_list_append(matching, gst_object_ref(device));
         if (properties)
             gst_structure_free(properties);
     }
@@ -52,7 +60,42 @@ GList* devicesOf(int type) {
     return matching;
 }
 
+// Asking the system for its devices takes a while: streams take them from here, asked once
+// until the output settings change.
+struct DeviceCache {
+    std::mutex mutex;
+    std::array<GList*, kTypeCount> devices{};
+    std::array<bool, kTypeCount> known{};
+};
+
+DeviceCache& deviceCache() {
+    static DeviceCache cache;
+    return cache;
+}
+
+GstDevice* cachedDevice(int type, int device) {
+    DeviceCache& cache = deviceCache();
+    const std::lock_guard lock(cache.mutex);
+    if (type < 0 || type >= kTypeCount)
+        return nullptr;
+    if (!cache.known[std::size_t(type)]) {
+        cache.devices[std::size_t(type)] = devicesOf(type);
+        cache.known[std::size_t(type)] = true;
+    }
+    GList* chosen = g_list_nth(cache.devices[std::size_t(type)], guint(device - 1));
+    return chosen ? GST_DEVICE(gst_object_ref(chosen->data)) : nullptr;
+}
+
 } // namespace
+
+void forgetDevices() {
+    DeviceCache& cache = deviceCache();
+    const std::lock_guard lock(cache.mutex);
+    for (std::size_t type = 0; type < cache.devices.size(); ++type) {
+        g_list_free_full(std::exchange(cache.devices[type], nullptr), gst_object_unref);
+        cache.known[type] = false;
+    }
+}
 
 QStringList deviceNames(int type) {
     QStringList names = {QStringLiteral("Default")};
@@ -82,10 +125,10 @@ GstElement* createSink(int type, int device, QString* failure) {
     // Device 0 is the system's default; the others are the monitor's devices in order.
     GstElement* sink = nullptr;
     if (device > 0) {
-        GList* devices = devicesOf(type);
-        if (GList* chosen = g_list_nth(devices, guint(device - 1)))
-            sink = gst_device_create_element(GST_DEVICE(chosen->data), nullptr);
-        g_list_free_full(devices, gst_object_unref);
+        if (GstDevice* chosen = cachedDevice(type, device)) {
+            sink = gst_device_create_element(chosen, nullptr);
+            gst_object_unref(chosen);
+        }
     }
     if (!sink)
         sink = gst_element_factory_make(factoryOf(type), nullptr);

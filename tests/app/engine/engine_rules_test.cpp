@@ -1,7 +1,9 @@
 // Playback's rules on the scripted sound: the queue, the fades, the level bars, pausing.
 
 #include "enginefixture.h"
+#include "playlist/trackadder.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace qor;
@@ -62,6 +64,21 @@ TEST_F(EngineRules, APausedTitleStopsScrollingInTheTaskbar) {
     EXPECT_FALSE(view.taskbarScrolling);
     engine.play();
     EXPECT_TRUE(view.taskbarScrolling);
+}
+
+TEST(EngineOpen, APathNoEntryCanHoldIsRefusedAndTold) {
+    TempHome home;
+    FakeSound sound;
+    PlayerState state;
+    PlaylistTabs tabs;
+    PlaybackEngine engine{sound, state, tabs};
+    const QString path = home.file(QStringLiteral("a|b.mp3"));
+    writeFile(path, {});
+    QSignalSpy refused(&tabs.adder(), &TrackAdder::pathsRefused);
+    engine.OpenTrack(path, false);
+    EXPECT_EQ(refused.size(), 1);
+    EXPECT_EQ(tabs.list(0)->size(), 0);
+    EXPECT_FALSE(engine.isPlaying());
 }
 
 } // namespace
