@@ -42,9 +42,11 @@ bool PlaybackEngine::startEntry(ListLine line) {
     if (!PlayTrack(line.text))
         return false;
     // The tab may have been closed, or the line moved, while the track opened.
-    TrackList* list = ifPlaying(line.list);
+    if (!ifPlaying(line.list))
+        line.list = playingList(); // closing the first tab moves the next one's lines into it
+    TrackList* list = line.relocate() ? line.list.data() : nullptr;
     afterStart(list);
-    if (list && list->selectedRows().isEmpty() && line.relocate())
+    if (list && list->selectedRows().isEmpty())
         m_view->selectEntry(list, line.row);
     m_view->redrawLists();
     return true;
@@ -55,6 +57,8 @@ bool PlaybackEngine::fadeOutBefore(ListLine& line) {
         return true;
     if (!fadeOut())
         return false;
+    if (!line.list)
+        line.list = playingList(); // closing the first tab moves the next one's lines into it
     if (line.relocate())
         return true;
     // The track has faded out for a line that is no longer there.
@@ -64,7 +68,9 @@ bool PlaybackEngine::fadeOutBefore(ListLine& line) {
 
 // The playing list is forgotten first: a queued track plays on its own.
 bool PlaybackEngine::startQueued(qsizetype index, bool inQueueOrder) {
-    const QString line = m_state.Ochered.value(index);
+    if (index < 0 || index >= m_state.Ochered.size())
+        return false;
+    const QString line = m_state.Ochered.at(index);
     m_state.PlsCur = -1;
     if (!PlayTrack(line))
         return false;
@@ -159,13 +165,20 @@ void PlaybackEngine::PlayNextTrack() {
             if (!fadeOutBefore(line))
                 return;
             line.list->setCurrentRow(line.row);
+            // The queue was empty, or the line would not be next: what was queued during the
+            // wait waits for its turn.
             startEntry(line);
+            return;
         }
     }
     if (m_state.Ochered.isEmpty())
         return;
     if (fadesBetweenTracks() && !fadeOut())
         return;
+    if (m_state.Ochered.isEmpty()) {
+        default_state(); // cleared while the track faded out
+        return;
+    }
     startQueued(0);
 }
 
@@ -342,6 +355,7 @@ void PlaybackEngine::saveCurrentTrack() {
 }
 
 void PlaybackEngine::shutDown() {
+    m_closing = true;
     if (isPlaying() && fadesAtAll())
         fadeOut();
     supersede();

@@ -13,6 +13,7 @@
 
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <algorithm>
 #include <utility>
 
@@ -112,13 +113,19 @@ void PlaybackEngine::supersede() {
 }
 
 void PlaybackEngine::closeStream() {
+    m_started = false;
     m_timer6.stop();
     m_stream.reset();
 }
 
 bool PlaybackEngine::PlayTrack(const QString& NazvaFayla) {
     const bool resuming = std::exchange(m_resumeNext, false);
+    // After the close a wait would never end: the event loop has been told to quit.
+    if (m_closing)
+        return false;
     supersede();
+    ++m_opening;
+    const auto opened = qScopeGuard([this] { --m_opening; });
     const quint64 generation = m_generation;
     CurrentTrackRecord& track = m_state.CurrentTrack;
     QString path = NazvaFayla;
@@ -200,6 +207,7 @@ bool PlaybackEngine::PlayTrack(const QString& NazvaFayla) {
         m_view->showError(uiText(texts::Main::PlayingError), error);
         return false;
     }
+    m_started = true;
     m_stream->setPan(SoundStream::kStereoPan);
     m_stream->setVolume(resuming && fadesAtAll() ? 0 : m_volume);
     m_timer3.start();
@@ -349,8 +357,9 @@ void PlaybackEngine::playPause() {
 }
 
 void PlaybackEngine::stop() {
-    // A stream still connecting is dropped at once: nothing is heard yet.
-    if (!isPlaying() && !m_stream)
+    // A stream still connecting (or waiting for its proxy's password) is dropped at once:
+    // nothing is heard yet.
+    if (!isPlaying() && !m_stream && m_opening == 0)
         return;
     if (isPlaying() && fadesAtAll() && !fadeOut())
         return;
@@ -371,6 +380,7 @@ void PlaybackEngine::endSeek(int ms) {
         m_view->showPauseButton(true);
         m_stream->setTimeMs(ms);
         m_stream->setPaused(false);
+        m_view->setTaskbarScrolling(config().readBool(u"RunString", u"Taskbar", false));
         m_timer9.start();
     } else {
         m_stream->setTimeMs(ms);
@@ -528,8 +538,9 @@ void PlaybackEngine::tick() {
         return;
     }
     const int openState = m_stream->openState();
-    if (openState == SoundStream::NetFailed || openState == SoundStream::Failed) {
-        // A live stream that could not be reconnected.
+    if (m_started && (openState == SoundStream::NetFailed || openState == SoundStream::Failed)) {
+        // A live stream that could not be reconnected. (One that fails to open is the
+        // waiting command's to report.)
         default_state(uiText(texts::Main::AudioStreamError), true);
         return;
     }

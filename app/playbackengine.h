@@ -164,6 +164,10 @@ private:
     bool m_netReady = false;
     // The next track opened is the one of the last run: it starts silent and fades in.
     bool m_resumeNext = false;
+    // PlayTrack calls under way, and whether the stream has started playing.
+    int m_opening = 0;
+    bool m_started = false;
+    bool m_closing = false;
     std::mt19937 m_random{std::random_device{}()};
 
     QTimer m_timer2; // puts the title back after a temporary message

@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QSet>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -38,7 +39,11 @@ private:
     // One move of the sequence. The next is posted first: a command may wait, and the moves
     // that follow then land during its wait.
     void drive() {
-        if (m_steps <= 0 && m_depth == 0) {
+        // A wait may also have begun outside any step (a track ended and a station is next):
+        // the sequence is over once no stream is left opening.
+        const bool opening = std::any_of(sound.alive.cbegin(), sound.alive.cend(),
+                                         [](const FakeStream* s) { return s->openState() < 0; });
+        if (m_steps <= 0 && m_depth == 0 && !opening) {
             m_done->quit();
             return;
         }

@@ -108,6 +108,27 @@ TEST_F(EngineWaits, TheQueueEditedWhileAQueuedStationConnects) {
     }
 }
 
+TEST_F(EngineWaits, NextKeepsWhatWasQueuedDuringItsWaitForItsTurn) {
+    tabs.list(1)->append({QStringLiteral("http://127.0.0.1:1/two|Two|||||")});
+    duringNextWait([](FakeStream& stream) { stream.becomeReady(); });
+    engine.playEntry(1, 0);
+    ASSERT_TRUE(engine.isPlaying());
+    const QString queued = tabs.list(0)->entry(2);
+    duringNextWait([&](FakeStream& stream) {
+        state.Ochered = {queued};
+        stream.becomeReady();
+    });
+    engine.PlayNextTrack();
+    EXPECT_EQ(state.CurrentTrack.FileName, QStringLiteral("http://127.0.0.1:1/two"));
+    EXPECT_EQ(state.Ochered, QStringList{queued});
+}
+
+TEST_F(EngineWaits, NoTrackStartsOnceThePlayerCloses) {
+    engine.shutDown();
+    EXPECT_FALSE(engine.PlayTrack(file("a")));
+    EXPECT_TRUE(idle());
+}
+
 TEST_F(EngineWaits, StopEndsAConnectionAtOnceAndQuietly) {
     duringNextWait([this](FakeStream&) { engine.stop(); });
     EXPECT_FALSE(engine.PlayTrack(station()));
