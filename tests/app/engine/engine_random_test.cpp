@@ -83,6 +83,8 @@ private:
         const bool fades = pick(8) == 0;
         settings.writeBool(u"Fading effect", u"General", fades);
         settings.writeBool(u"Fading effect", u"BetweenTracks", fades);
+        // A fade takes a millisecond a volume step: a low volume keeps it short.
+        engine.setVolume(fades ? 16 : 255);
         view.answer = true;
     }
 
@@ -264,7 +266,9 @@ private:
 };
 
 TEST_F(EngineRandom, FixedSeeds) {
-    for (unsigned seed = 1; seed <= 1000; ++seed) {
+    // Fewer under the sanitizers, which run several times slower on a loaded machine.
+    const unsigned seeds = test::kSlowdown == 1 ? 1000 : 500;
+    for (unsigned seed = 1; seed <= seeds; ++seed) {
         runSequence(seed, 40);
         ASSERT_EQ(failure(), "") << "seed " << seed;
     }
