@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 
 namespace qor {
 
@@ -13,6 +14,32 @@ namespace {
 
 std::uint32_t clampToUInt32(std::uint64_t value) {
     return std::uint32_t(std::min<std::uint64_t>(value, std::numeric_limits<std::uint32_t>::max()));
+}
+
+// Writers put chunks of their own between the format and the audio ("LIST" with the encoder's
+// name from ffmpeg and sox, "fact", "PEAK", "JUNK" padding), so the audio is the chunk named
+// "data", found by walking the chunks in the file. The walk stays inside the file and gives up
+// after a few dozen chunks, as a real file's header never has more.
+constexpr int kMostChunksBeforeData = 64;
+
+struct DataChunk {
+    std::uint32_t size = 0;
+    std::int64_t audioStart = 0; // the first byte after the chunk's header
+};
+
+std::optional<DataChunk> findDataChunk(ByteSource& source, std::int64_t firstChunkAt) {
+    std::int64_t at = firstChunkAt;
+    for (int i = 0; i < kMostChunksBeforeData && at + 8 <= source.size(); ++i) {
+        std::array<std::uint8_t, 8> header{};
+        if (!source.readExactly(at, header))
+            return std::nullopt;
+        const std::uint32_t size = bytes::le32(&header[4]);
+        if (bytes::matches(header, 0, "data"))
+            return DataChunk{size, at + 8};
+        // Chunks are padded to an even length.
+        at += 8 + std::int64_t(size) + (size & 1);
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -28,14 +55,21 @@ bool TWAVfile::Read(ByteSource& source) {
         return false;
     const std::uint32_t formatSize = bytes::le32(&header[16]);
 
-    // Whatever chunk follows the format chunk is taken as the data chunk.
+    // The chunk after the format chunk is the data chunk in most files; when it is another one
+    // and a "data" chunk follows, that one holds the audio. A file without one keeps the size
+    // of the chunk after the format.
     std::uint32_t dataSize = 0;
+    std::int64_t audioStart = 28 + std::int64_t(formatSize);
     const std::int64_t nextChunkSizeAt = 24 + std::int64_t(formatSize);
     if (nextChunkSizeAt < source.size()) {
         std::array<std::uint8_t, 4> size{};
         if (!source.readExactly(nextChunkSizeAt, size))
             return false;
         dataSize = bytes::le32(size.data());
+        if (const auto data = findDataChunk(source, nextChunkSizeAt - 4)) {
+            dataSize = data->size;
+            audioStart = data->audioStart;
+        }
     }
 
     const std::uint16_t channels = bytes::le16(&header[22]);
@@ -55,7 +89,7 @@ bool TWAVfile::Read(ByteSource& source) {
     // byte rate.
     m_sampleNumber = m_blockAlign == 0 ? 0 : dataSize / m_blockAlign;
     m_fileSize = clampToUInt32(std::uint64_t(bytes::le32(&header[4])) + 8);
-    m_headerSize = std::min(clampToUInt32(std::uint64_t(formatSize) + 28), m_fileSize);
+    m_headerSize = std::min(clampToUInt32(std::uint64_t(audioStart)), m_fileSize);
     return true;
 }
 

@@ -155,13 +155,20 @@ Bytes lyrics3Block(int statedSize) {
     return block + text(digits) + text("LYRICS200");
 }
 
+Bytes riffChunk(std::string_view id, const Bytes& body) {
+    Bytes chunk = text(id) + le32(std::uint32_t(body.size())) + body;
+    if (body.size() % 2 != 0)
+        chunk += zeros(1);
+    return chunk;
+}
+
 Bytes wavFile(const WavFields& s) {
     Bytes fmt = le16(s.formatTag) + le16(s.channels) + le32(s.sampleRate) + le32(s.bytesPerSecond) +
                 le16(s.blockAlign) + le16(s.bitsPerSample);
     fmt.resize(std::max<std::size_t>(fmt.size(), s.formatSize));
     fmt.resize(s.formatSize);
-    Bytes body = text(s.wave) + text(s.fmt) + le32(s.formatSize) + fmt + text(s.nextChunk) +
-                 le32(s.dataSize) + zeros(s.audioBytes);
+    Bytes body = text(s.wave) + text(s.fmt) + le32(s.formatSize) + fmt + s.chunksBefore +
+                 text(s.nextChunk) + le32(s.dataSize) + zeros(s.audioBytes);
     const auto riffSize = s.riffSize >= 0 ? std::uint32_t(s.riffSize) : std::uint32_t(body.size());
     return text(s.riff) + le32(riffSize) + body;
 }
@@ -265,6 +272,11 @@ std::vector<Seed> seeds() {
         {"id3v1", "lyrics_id3v1", zeros(64) + lyrics3Block(500) + id3v1Tag()},
         {"wav", "pcm16", wavFile({.audioBytes = 64})},
         {"wav", "list_chunk", wavFile({.nextChunk = "LIST", .dataSize = 26, .audioBytes = 26})},
+        {"wav", "list_then_data",
+         wavFile({.chunksBefore = riffChunk("LIST", text("INFOISFT") + le32(14) +
+                                                        text("Lavf60.16.100") + zeros(1)),
+                  .dataSize = 64,
+                  .audioBytes = 64})},
         {"wma", "tags", wma},
     };
 }

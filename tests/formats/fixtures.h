@@ -81,12 +81,15 @@ struct WavFields {
     std::uint16_t bitsPerSample = 16;
     std::uint16_t blockAlign = 4;
     std::uint32_t bytesPerSecond = 176400;
+    Bytes chunksBefore = {}; // whole chunks between the format and nextChunk
     std::string nextChunk = "data";
     std::uint32_t dataSize = 0;
     std::size_t audioBytes = 0; // bytes actually written after the header
     std::int64_t riffSize = -1; // -1: the size the file really has
 };
 Bytes wavFile(const WavFields& fields);
+// A RIFF chunk: identifier, size and body, with the pad byte an odd body needs.
+Bytes riffChunk(std::string_view id, const Bytes& body);
 
 // ASF objects, with their 24-byte headers.
 Bytes asfObject(const std::array<std::uint8_t, 16>& id, const Bytes& body);

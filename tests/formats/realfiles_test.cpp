@@ -160,9 +160,8 @@ TEST_F(RealFiles, WavAgreesWithTagLib) {
 }
 
 TEST_F(RealFiles, WavWithAListChunkBeforeTheData) {
-    // ffmpeg writes an INFO list between the format and data chunks unless told not to. The
-    // reader takes whatever follows the format chunk for the data, so the sample count is that
-    // of the list chunk.
+    // ffmpeg writes an INFO list between the format and data chunks unless told not to; the
+    // audio is still found, with its length and where it starts.
     const QString file = path("list.wav");
     test::runTool("ffmpeg",
                   {"-v", "error", "-y", "-i", path("source.wav"), "-c:a", "pcm_s16le", file});
@@ -171,9 +170,9 @@ TEST_F(RealFiles, WavWithAListChunkBeforeTheData) {
     TWAVfile wav;
     ASSERT_TRUE(wav.ReadFromFile(native(file)));
     ASSERT_TRUE(wav.Valid());
-    const auto listSize = std::uint32_t(std::uint8_t(bytes[40]) | std::uint8_t(bytes[41]) << 8);
-    EXPECT_EQ(wav.SampleNumber(), listSize / 4);
-    EXPECT_LT(wav.Duration(), 0.01);
+    EXPECT_EQ(wav.SampleNumber(), 3u * 44100);
+    EXPECT_DOUBLE_EQ(wav.Duration(), 3.0);
+    EXPECT_EQ(bytes.mid(qsizetype(wav.HeaderSize()) - 8, 4), "data");
 }
 
 TEST_F(RealFiles, WmaAgreesWithTagLib) {

@@ -66,8 +66,8 @@ TEST(TWAVfile, HeaderFields) {
          100,
          44,
          100.0 / 44100},
-        // Whatever chunk follows the format chunk is taken for the data.
-        {"list chunk after the format",
+        // Without a "data" chunk, the chunk after the format is taken for the data.
+        {"list chunk after the format, no data chunk",
          {.nextChunk = "LIST", .dataSize = 26, .audioBytes = 4000},
          "Windows PCM",
          "Stereo",
@@ -123,6 +123,47 @@ TEST(TWAVfile, HeaderFields) {
         EXPECT_EQ(wav.HeaderSize(), c.headerSize);
         EXPECT_DOUBLE_EQ(wav.Duration(), c.duration);
     }
+}
+
+TEST(TWAVfile, ChunksBetweenTheFormatAndTheAudio) {
+    // ffmpeg writes its name in a LIST chunk before the audio; others add fact, PEAK or JUNK.
+    const Bytes lavf =
+        riffChunk("LIST", text("INFOISFT") + le32(14) + text("Lavf60.16.100") + zeros(1));
+    const Bytes odd = riffChunk("PEAK", zeros(3)); // padded to an even length
+    Bytes manyChunks;
+    for (int i = 0; i < 100; ++i)
+        manyChunks += riffChunk("JUNK", zeros(8));
+    struct Case {
+        const char* name;
+        Bytes chunks;
+        std::uint32_t samples;
+        std::uint32_t headerSize;
+    };
+    const Case cases[] = {
+        {"ffmpeg's LIST chunk", lavf, 44100, 44 + std::uint32_t(lavf.size())},
+        {"LIST and fact", lavf + riffChunk("fact", le32(44100)), 44100,
+         44 + std::uint32_t(lavf.size()) + 12},
+        {"odd-sized chunk", odd, 44100, 44 + 12},
+        // So many chunks are not a header: the chunk after the format is taken as before.
+        {"more chunks than a header has", manyChunks, 2, 44},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TWAVfile wav = read(wavFile({.chunksBefore = c.chunks, .dataSize = 176400}));
+        ASSERT_TRUE(wav.Valid());
+        EXPECT_EQ(wav.SampleNumber(), c.samples);
+        EXPECT_EQ(wav.HeaderSize(), c.headerSize);
+    }
+    const TWAVfile ffmpeg = read(wavFile({.chunksBefore = lavf, .dataSize = 176400}));
+    EXPECT_DOUBLE_EQ(ffmpeg.Duration(), 1.0);
+
+    // A chunk whose size runs past the end ends the walk; nothing is read beyond the file.
+    Bytes truncated = wavFile({.chunksBefore = riffChunk("LIST", zeros(8)), .dataSize = 400});
+    truncated[40] = truncated[41] = truncated[42] = truncated[43] = 0xFF;
+    const TWAVfile cut = read(truncated);
+    ASSERT_TRUE(cut.Valid());
+    EXPECT_EQ(cut.SampleNumber(), 0xFFFFFFFFu / 4);
+    EXPECT_EQ(cut.HeaderSize(), 44u);
 }
 
 TEST(TWAVfile, ChannelCountIsSixteenBits) {
