@@ -14,6 +14,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-alsa gstreamer1.0-pulseaudio
   gstreamer1.0-pipewire timgm6mb-soundfont
+  qt6-translations-l10n # Qt's own buttons and dialogs in the player's language
   # test: real services, display and fixture generators
   gstreamer1.0-tools xvfb xauth xdotool trayer dbus-daemon playerctl icecast2 tinyproxy socat sox lame ffmpeg time
 )
