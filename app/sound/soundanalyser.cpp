@@ -109,12 +109,16 @@ SoundAnalyser::Spectrum SoundAnalyser::spectrum(std::int64_t nowNs) const {
     std::array<kiss_fft_cpx, kFftSize / 2 + 1> output;
     kiss_fftr(m_fft, input.data(), output.data());
     constexpr float kScale = 2.0f / (kFftSize / 2);
-    for (int k = 0; k < kSpectrumSize; ++k)
-        result[std::size_t(k)] =
-            std::min(1.0f, std::sqrt(output[std::size_t(k)].r * output[std::size_t(k)].r +
-                                     output[std::size_t(k)].i * output[std::size_t(k)].i) *
-                               kScale);
+    for (std::size_t k = 0; k < kSpectrumSize; ++k)
+        result[k] = spectrumValue(std::hypot(output[k].r, output[k].i) * kScale);
     return result;
+}
+
+float SoundAnalyser::spectrumValue(float amplitude) {
+    if (!(amplitude > 0))
+        return 0;
+    const float decibels = 20 * std::log10(amplitude);
+    return std::clamp(1 + decibels / kRangeDb, 0.0f, 1.0f) * kFullPanel;
 }
 
 } // namespace qor

@@ -34,9 +34,19 @@ public:
     };
     // Peak of each channel over the 50 ms up to nowNs; 0 when nothing was playing then.
     Levels levels(std::int64_t nowNs) const;
-    // Magnitudes 0..1 of the 1024 frames up to nowNs (both channels mixed), from 0 Hz to half
-    // the rate; a full-scale sine reads about 1 in its bin.
+    // The spectrum of the 1024 frames up to nowNs (both channels mixed), from 0 Hz to half the
+    // rate, each bin on the visualisation's scale (spectrumValue).
     Spectrum spectrum(std::int64_t nowNs) const;
+
+    // The scale of the spectrum. The visualisation multiplies a bin by 7 (blocks) or 8 (bars
+    // and wave) and fills the panel at 1, so a bin worth kFullPanel fills it. Loudness is heard
+    // in decibels, so the panel's height is logarithmic: a sine of amplitude A (full scale 1)
+    // reads (1 + dB(A) / kRangeDb) × kFullPanel, 0 at kRangeDb below full scale and under.
+    // Pink noise at -14 dBFS RMS, as loud as typical released music, stands at about half the
+    // panel; 26 dB quieter it stands at about a sixth.
+    static constexpr float kFullPanel = 1.0f / 7;
+    static constexpr float kRangeDb = 80;
+    static float spectrumValue(float amplitude);
 
 private:
     static constexpr int kCapacity = 1 << 16; // frames: 1.4 s at 48 kHz

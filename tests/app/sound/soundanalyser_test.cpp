@@ -35,8 +35,25 @@ TEST(SoundAnalyser, LevelsAndSpectrumOfASine) {
     const auto spectrum = analyser.spectrum(500 * kMs);
     const auto peak = std::max_element(spectrum.begin(), spectrum.end()) - spectrum.begin();
     EXPECT_EQ(peak, std::lround(1000.0 * SoundAnalyser::kFftSize / rate));
-    EXPECT_NEAR(spectrum[std::size_t(peak)], 0.75, 0.1); // (1 + 0.5) / 2, mixed
-    EXPECT_LT(spectrum[100], 0.01);
+    // (1 + 0.5) / 2, mixed.
+    EXPECT_NEAR(spectrum[std::size_t(peak)], SoundAnalyser::spectrumValue(0.75f), 0.002);
+    EXPECT_EQ(spectrum[100], 0);
+}
+
+TEST(SoundAnalyser, SpectrumScale) {
+    // Full scale fills the block style's panel (gain 7); each 8 dB less is a tenth less of it.
+    // Louder than full scale stays at the top; nothing below 80 dB under it shows.
+    const struct {
+        float amplitude;
+        float panel; // the share of the panel a block of that bin fills
+    } cases[] = {
+        {1, 1},        {2, 1}, {0.1f, 0.75f}, {0.01f, 0.5f},      {0.0001f, 0},
+        {0.00001f, 0}, {0, 0}, {-1, 0},       {std::nanf(""), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amplitude);
+        EXPECT_NEAR(SoundAnalyser::spectrumValue(c.amplitude) * 7, c.panel, 1e-5);
+    }
 }
 
 TEST(SoundAnalyser, DescribesWhatPlaysAtTheGivenTime) {

@@ -243,7 +243,7 @@ TEST_F(SoundLibraryTest, LevelsAndSpectrumFollowTheSound) {
     const auto spectrum = stream->spectrum();
     const auto bin = std::max_element(spectrum.begin(), spectrum.end()) - spectrum.begin();
     EXPECT_NEAR(double(bin), 1000.0 * SoundAnalyser::kFftSize / 44100, 1);
-    EXPECT_GT(spectrum[std::size_t(bin)], 0.8);
+    EXPECT_GT(spectrum[std::size_t(bin)], 0.95f * SoundAnalyser::kFullPanel);
 
     stream->setSpectrumActive(false);
     const auto off = stream->spectrum();
