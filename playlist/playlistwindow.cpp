@@ -74,6 +74,11 @@ struct PlaylistWindow::Items {
     QAction* playQueue;
     QAction* removeFromQueue;
     QAction* clearQueue;
+    // The add items carry the window's own texts; the commands are the main window's.
+    QAction* addFiles;
+    QAction* addFolder;
+    QAction* addPlaylist;
+    QAction* addUrl;
     QAction* newTab;
     QAction* loadTab;
     QAction* saveTab;
@@ -200,8 +205,17 @@ void PlaylistWindow::buildMenus() {
     m_searchMenu = new QMenu(this);
     m_queueMenu = new QMenu(m_listMenu);
 
-    m_addMenu->addActions(
-        {m_actions.openFiles, m_actions.openFolder, m_actions.openPlaylist, m_actions.openUrl});
+    // Relayed as a signal, not through trigger(): the command runs whatever state the shared
+    // action's own menus leave it in.
+    const auto relay = [this](QMenu* menu, QAction* command) {
+        QAction* action = menu->addAction(QString());
+        connect(action, &QAction::triggered, command, &QAction::triggered);
+        return action;
+    };
+    it.addFiles = relay(m_addMenu, m_actions.openFiles);
+    it.addFolder = relay(m_addMenu, m_actions.openFolder);
+    it.addPlaylist = relay(m_addMenu, m_actions.openPlaylist);
+    it.addUrl = relay(m_addMenu, m_actions.openUrl);
 
     it.play = make(m_listMenu, [this] {
         if (TrackList* l = list(); l && l->selectedRows().size() == 1)
@@ -267,8 +281,7 @@ void PlaylistWindow::buildMenus() {
     it.exportHtml = make(m_miscMenu, &PlaylistWindow::exportHtml);
 
     it.newTab = make(m_tabMenu, &PlaylistWindow::askNewPlaylist);
-    it.loadTab = m_actions.openPlaylist;
-    m_tabMenu->addAction(it.loadTab);
+    it.loadTab = relay(m_tabMenu, m_actions.openPlaylist);
     it.saveTab = make(m_tabMenu, &PlaylistWindow::saveAs);
     it.renameTab = make(m_tabMenu, &PlaylistWindow::askRename);
     it.closeTab = make(m_tabMenu, [this] { m_tabs.closeActive(m_state); });
@@ -329,6 +342,10 @@ void PlaylistWindow::retranslate() {
     setWindowTitle(language.text(Main::Playlist));
     it.play->setText(language.text(Playlist::Play));
     m_addMenu->setTitle(language.text(Playlist::Add));
+    it.addFiles->setText(language.text(Main::File));
+    it.addFolder->setText(language.text(Main::Folder));
+    it.addPlaylist->setText(language.text(Playlist::Playlist));
+    it.addUrl->setText(language.text(NetStream::URL));
     m_queueMenu->setTitle(language.text(Playlist::Queue));
     it.queueManager->setText(language.text(Playlist::QueueManager));
     it.addToQueue->setText(language.text(Playlist::AddToQueue));
@@ -348,6 +365,7 @@ void PlaylistWindow::retranslate() {
     it.invertSelection->setText(language.text(Playlist::InvertSelection));
     it.exportHtml->setText(language.text(Playlist::GenerateHTML));
     it.newTab->setText(language.text(Playlist::NewPlaylist));
+    it.loadTab->setText(language.text(Playlist::LoadPlaylist));
     it.saveTab->setText(language.text(Playlist::SavePlaylist));
     it.renameTab->setText(language.text(Playlist::RenamePlaylist));
     it.closeTab->setText(language.text(Playlist::ClosePlaylist));

@@ -29,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace qor;
@@ -386,6 +387,150 @@ TEST_F(PlaylistWindowTest, TabCommandsThroughTheMenu) {
     }
     EXPECT_EQ(tabs.count(), 1);
     EXPECT_EQ(bar->tabText(0), "Blues");
+}
+
+// Every item of a menu, submenus as "title > item", separators left out.
+QStringList itemsOf(const QMenu* menu, const QString& prefix = {}) {
+    QStringList items;
+    for (const QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        if (const auto* sub = action->menu<QMenu*>())
+            items += itemsOf(sub, prefix + action->text() + QStringLiteral(" > "));
+        else
+            items << prefix + action->text();
+    }
+    return items;
+}
+
+// The items of the menu that opening shows, as the user sees them; closed again.
+QStringList shownMenu(const std::function<void()>& open) {
+    open();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu)
+        return {QStringLiteral("(no menu)")};
+    const QStringList items = itemsOf(menu);
+    menu->close();
+    return items;
+}
+
+TEST_F(PlaylistWindowTest, EveryMenuItemReadsItsOwnKey) {
+    using namespace texts;
+    // A language file whose every text is its own section and key shows which key an item
+    // reads; under Russian.lng the user sees the defaults.
+    QByteArray keys;
+    QString section;
+    for (const TextKey& key : texts::all()) {
+        if (section != QLatin1StringView(key.section)) {
+            section = QLatin1StringView(key.section);
+            keys += "[" + section.toUtf8() + "]\n";
+        }
+        keys += QByteArray(key.key) + "=" + key.section + "/" + key.key + "\n";
+    }
+    test::writeFile(home.file("Language/Keys.lng"), keys);
+
+    const auto opener = [&](const char* button) {
+        return [this, button] {
+            for (QPushButton* b : window.findChildren<QPushButton*>())
+                if (b->text() == QLatin1StringView(button))
+                    QTest::mouseClick(b, Qt::LeftButton);
+        };
+    };
+    const auto contextMenuOf = [](QWidget* widget) {
+        return [widget] { Q_EMIT widget->customContextMenuRequested(QPoint(5, 5)); };
+    };
+    using Items = std::vector<std::vector<TextKey>>; // a submenu: its title, then its items
+    const std::vector<TextKey> sorts{Playlist::SortByTitle,      Playlist::SortByArtist,
+                                     Playlist::SortByTime,       Playlist::SortByFileName,
+                                     Playlist::SortByFormat,     Playlist::SortByBitrate,
+                                     Playlist::SortBySamplerate, Playlist::SortByMonoStereo,
+                                     Playlist::Invert,           Playlist::Shuffle};
+    const std::vector<TextKey> add{Main::File, Main::Folder, Playlist::Playlist, NetStream::URL};
+    std::vector<TextKey> sortTracks{Playlist::SortTracks};
+    sortTracks.insert(sortTracks.end(), sorts.begin(), sorts.end());
+    std::vector<TextKey> addSub{Playlist::Add};
+    addSub.insert(addSub.end(), add.begin(), add.end());
+    struct Menu {
+        const char* name;
+        std::function<void()> open;
+        Items items;
+    };
+    const Menu menus[] = {
+        {"list",
+         contextMenuOf(window.view()),
+         {{Playlist::Play},
+          addSub,
+          {Playlist::Queue, Playlist::QueueManager, Playlist::AddToQueue, Playlist::PlayQueue,
+           Playlist::DelFromQueue, Playlist::ClearQueue},
+          {Playlist::RemoveSel},
+          {Playlist::Clear},
+          {Playlist::MoveUp},
+          {Playlist::MoveDown},
+          sortTracks,
+          {Playlist::PlayMode, Playlist::OneTrack, Playlist::RepeatTrack, Playlist::RepeatPlaylist,
+           Playlist::Random},
+          {Playlist::InformationAboutFile}}},
+        {"add", opener("Add"), {{add[0]}, {add[1]}, {add[2]}, {add[3]}}},
+        {"delete",
+         opener("Del"),
+         {{Playlist::RemoveSel},
+          {Playlist::Clear},
+          {Playlist::Remove, Playlist::RemoveMissing, Playlist::RemoveDuplicates,
+           Playlist::RemovePhys}}},
+        {"sort", opener("Sort"), {}},
+        {"misc",
+         opener("Misc"),
+         {{Playlist::SelectAll},
+          {Playlist::SelectNone},
+          {Playlist::InvertSelection},
+          {Playlist::GenerateHTML}}},
+        {"search",
+         contextMenuOf(window.searchBox()),
+         {{Playlist::SrchByTags},
+          {Playlist::SrchByArtist},
+          {Playlist::SrchByTitle},
+          {Playlist::SrchByFileName},
+          {Playlist::SrchByTime},
+          {Playlist::SrchByFormat},
+          {Playlist::SrchByBitrate},
+          {Playlist::SrchBySamplerate}}},
+        {"tab",
+         contextMenuOf(window.findChild<QTabBar*>()),
+         {{Playlist::NewPlaylist},
+          {Playlist::LoadPlaylist},
+          {Playlist::SavePlaylist},
+          {Playlist::RenamePlaylist},
+          {Playlist::ClosePlaylist},
+          {Playlist::DeletePlaylist}}},
+    };
+    for (const char* language : {"Keys.lng", "Russian.lng"}) {
+        config().writeString(u"Language", u"Current", QString::fromLatin1(language));
+        const bool keyNames = QLatin1StringView(language) == "Keys.lng";
+        const auto text = [&](const TextKey& key) {
+            return keyNames ? QString::fromLatin1(key.section) + u'/' + QString::fromUtf8(key.key)
+                            : QString::fromUtf8(key.defaultText);
+        };
+        // As the main window does for the commands it shares; this window re-reads on show.
+        actions.retranslate(LanguageFile());
+        window.hide();
+        window.show();
+        for (const Menu& menu : menus) {
+            SCOPED_TRACE(std::string(language) + ", " + menu.name + " menu");
+            Items items = menu.items;
+            if (items.empty())
+                for (const TextKey& key : sorts)
+                    items.push_back({key});
+            QStringList expected;
+            for (const std::vector<TextKey>& item : items) {
+                if (item.size() == 1)
+                    expected << text(item[0]);
+                for (std::size_t i = 1; i < item.size(); ++i)
+                    expected << text(item[0]) + QStringLiteral(" > ") + text(item[i]);
+            }
+            EXPECT_EQ(shownMenu(menu.open).join(u'\n').toStdString(),
+                      expected.join(u'\n').toStdString());
+        }
+    }
 }
 
 TEST_F(PlaylistWindowTest, QueueManagerFollowsAndChangesTheQueue) {
