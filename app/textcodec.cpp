@@ -22,6 +22,29 @@ constexpr std::array<char16_t, 128> kCp1251High = {
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
+constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF");
+
+constexpr bool isTextControl(char16_t c) {
+    return c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r' || c == 0x1A;
+}
+
+bool hasNoStrayControls(QByteArrayView bytes) {
+    for (const char c : bytes) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 0x20 && !isTextControl(code))
+            return false;
+    }
+    return true;
+}
+
+bool hasNoStrayControls(QStringView text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 && !isTextControl(c.unicode()))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString decodeWindows1251(QByteArrayView bytes) {
@@ -35,7 +58,6 @@ QString decodeWindows1251(QByteArrayView bytes) {
 }
 
 DecodedText decodeTextFile(const QByteArray& bytes) {
-    static constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF");
     if (bytes.startsWith(kUtf8Bom)) {
         return {QString::fromUtf8(QByteArrayView(bytes).sliced(kUtf8Bom.size())), true};
     }
@@ -49,6 +71,21 @@ DecodedText decodeTextFile(const QByteArray& bytes) {
         return {text, false};
     }
     return {decodeWindows1251(bytes), false};
+}
+
+bool isTextFile(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        auto decoder = QStringDecoder(QStringDecoder::Utf16);
+        const QString text = decoder.decode(bytes);
+        // The decoder passes a lone surrogate on as it is.
+        return !decoder.hasError() && QStringView(text).isValidUtf16() && hasNoStrayControls(text);
+    }
+    if (!hasNoStrayControls(bytes))
+        return false;
+    if (bytes.startsWith(kUtf8Bom))
+        return QByteArrayView(bytes).sliced(kUtf8Bom.size()).isValidUtf8();
+    // Windows-1251 has a character for every byte but 0x98.
+    return QByteArrayView(bytes).isValidUtf8() || !bytes.contains('\x98');
 }
 
 } // namespace qor

@@ -14,6 +14,10 @@ struct DecodedText {
 };
 
 DecodedText decodeTextFile(const QByteArray& bytes);
+// Whether the bytes are text in the encoding decodeTextFile would read them in: no NUL or other
+// control character than tab, line and page breaks and the old end-of-file mark, and nothing
+// that encoding has no character for. Binary files fail it from their first few hundred bytes.
+bool isTextFile(const QByteArray& bytes);
 QString decodeWindows1251(QByteArrayView bytes);
 
 } // namespace qor

@@ -28,6 +28,12 @@ QString refusedPathsMessage(const QStringList& paths) {
     return withNames(uiText(texts::Playlist::CantAddFiles), paths);
 }
 
+QString refusedPlaylistMessage(const QString& path, PlaylistRefusal why) {
+    return withNames(uiText(why == PlaylistRefusal::NotText ? texts::Playlist::NotAPlaylist
+                                                            : texts::Playlist::CantReadPlaylist),
+                     {path});
+}
+
 QString unsavedPlaylistsMessage(const QStringList& captions) {
     return withNames(uiText(texts::Playlist::CantSavePlaylists), captions);
 }

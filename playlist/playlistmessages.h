@@ -11,6 +11,13 @@ namespace qor {
 // Files not added because an entry cannot hold their paths ("|" or a line break in them).
 QString refusedPathsMessage(const QStringList& paths);
 
+// Why a playlist file given to open added nothing.
+enum class PlaylistRefusal {
+    Unreadable, // gone, a folder, or not ours to read
+    NotText,    // binary bytes: not a playlist of any kind
+};
+QString refusedPlaylistMessage(const QString& path, PlaylistRefusal why);
+
 // Playlists whose files could not be written (a full disk, a file where Pls/ should be), by
 // their captions.
 QString unsavedPlaylistsMessage(const QStringList& captions);

@@ -4,6 +4,7 @@
 #include "app/inidocument.h"
 #include "app/playerstate.h"
 #include "app/programfolder.h"
+#include "app/textcodec.h"
 #include "playlist/entry.h"
 #include "playlist/externalplaylist.h"
 #include "playlist/playlistfile.h"
@@ -241,12 +242,17 @@ bool PlaylistTabs::saveAs(const QString& path) const {
 }
 
 std::optional<PlaylistTabs::PlaylistContent> PlaylistTabs::readPlaylist(const QString& path) {
-    if (QFileInfo(path).isDir())
-        return std::nullopt;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        Q_EMIT playlistRefused(path, PlaylistRefusal::Unreadable);
         return std::nullopt;
+    }
     const QByteArray bytes = file.readAll();
+    // Lines of random bytes would be entries of junk, and saved with the list.
+    if (!isTextFile(bytes)) {
+        Q_EMIT playlistRefused(path, PlaylistRefusal::NotText);
+        return std::nullopt;
+    }
     PlaylistContent content;
     content.external = isExternalPlaylist(path);
     if (content.external) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playlist/playlistmessages.h"
 #include "playlist/trackadder.h"
 #include "playlist/tracklist.h"
 
@@ -67,8 +68,8 @@ public:
 
     // A playlist file the user loads or drops: .qorp, .m3u, .m3u8 or .pls. By the settings,
     // it replaces the current list (or target), is appended to it, and/or becomes a tab of its
-    // own. Its entries land after the files the adder was given before. False when the file
-    // cannot be read.
+    // own. Its entries land after the files the adder was given before. False, with
+    // playlistRefused, when the file cannot be read or is not text.
     bool openPlaylistFile(const QString& path, TrackList* target = nullptr);
 
     // The tabs and the active tab as the settings left them; files that are gone make no tab.
@@ -87,6 +88,8 @@ Q_SIGNALS:
     void activeChanged(int index);
     // A new tab's file could not be written: the tab lives, but nothing keeps it yet.
     void playlistsNotSaved(const QStringList& captions);
+    // A playlist file given to open was not taken: nothing was added from it.
+    void playlistRefused(const QString& path, qor::PlaylistRefusal why);
 
 private:
     struct Tab {
@@ -108,7 +111,8 @@ private:
         QList<TrackAdder::Line> lines;
         bool external = false;
     };
-    static std::optional<PlaylistContent> readPlaylist(const QString& path);
+    // Nothing, with playlistRefused, when the file cannot be read or is not text.
+    std::optional<PlaylistContent> readPlaylist(const QString& path);
     // Fills list with the content through the adder, in turn after the requests before.
     void fill(TrackList* list, const PlaylistContent& content, bool replace);
     int createTab(const QString& caption, const PlaylistContent* content);

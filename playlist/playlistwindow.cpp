@@ -166,6 +166,10 @@ PlaylistWindow::PlaylistWindow(PlaybackEngine& engine, PlayerState& state, Playl
     connect(&tabs.adder(), &TrackAdder::pathsRefused, this, &PlaylistWindow::tellRefused);
     connect(&tabs, &PlaylistTabs::playlistsNotSaved, this,
             [this](const QStringList& captions) { tell(unsavedPlaylistsMessage(captions)); });
+    connect(&tabs, &PlaylistTabs::playlistRefused, this,
+            [this](const QString& path, PlaylistRefusal why) {
+                tell(refusedPlaylistMessage(path, why));
+            });
     connect(m_search, &QLineEdit::textEdited, this, &PlaylistWindow::searchTyped);
     connect(m_next, &QPushButton::clicked, this, &PlaylistWindow::findNext);
     connect(&m_searchSlices, &QTimer::timeout, this, &PlaylistWindow::searchSlice);

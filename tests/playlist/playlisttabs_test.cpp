@@ -229,6 +229,70 @@ TEST_F(PlaylistTabsTest, OtherPlayersPlaylistsInAndOut) {
                                        .toUtf8());
 }
 
+TEST_F(PlaylistTabsTest, PlaylistFilesThatAreNotTextAddNothing) {
+    tabs.restore();
+    IniFile settings = config();
+    settings.writeBool(u"Playlist", u"CreateNew", true);
+    tabs.list(0)->setEntries({"kept"});
+    QByteArray random(600, Qt::Uninitialized);
+    for (qsizetype i = 0; i < random.size(); ++i)
+        random[i] = char((i * 7919 + 13) % 256);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"list.qorp", random},
+        {"list.m3u", "#EXTM3U\nsong.mp3\n" + random},
+        {"list.pls", QByteArray("[playlist]\nFile1=a\0b.mp3\n", 25)},
+        {"control.qorp", "one\x01\x02\x03two\r\n"},
+        // 0x98 is no character in Windows-1251, the only encoding it could be.
+        {"cp1251.m3u", "\xCF\xEB\xE5\x98\xE9\r\n"},
+        {"surrogate.qorp", QByteArray("\xFF\xFE\x00\xD8\x41\x00", 6)},
+    };
+    QSignalSpy refused(&tabs, &PlaylistTabs::playlistRefused);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = home.file(c.name);
+        test::writeFile(file, c.bytes);
+        refused.clear();
+        EXPECT_FALSE(tabs.openPlaylistFile(file));
+        waitForAdder();
+        ASSERT_EQ(refused.size(), 1);
+        EXPECT_EQ(refused[0][0].toString(), file);
+        EXPECT_EQ(refused[0][1].value<PlaylistRefusal>(), PlaylistRefusal::NotText);
+        EXPECT_EQ(tabs.list(0)->entries(), QStringList({"kept"}));
+        EXPECT_EQ(tabs.count(), 1);
+    }
+    // The message names the file.
+    const QString message =
+        refusedPlaylistMessage(home.file("list.qorp"), PlaylistRefusal::NotText);
+    EXPECT_TRUE(message.startsWith(uiText(texts::Playlist::NotAPlaylist)));
+    EXPECT_TRUE(message.endsWith("\n\n" + home.file("list.qorp")));
+
+    // Text in every encoding a playlist comes in is taken.
+    const Case texts[] = {
+        {"cp1251.m3u", "\xCF\xEB\xE5\xE9\xEB\xE8\xF1\xF2.mp3\r\n"},
+        {"tabs.qorp", "a\tb|||00:00|||\x0c\r\n\x1a"},
+        {"utf16.qorp", QByteArray("\xFF\xFE\x1F\x04\x3B\x04\r\x00\n\x00", 10)},
+    };
+    for (const Case& c : texts) {
+        SCOPED_TRACE(c.name);
+        const QString file = home.file(c.name);
+        test::writeFile(file, c.bytes);
+        refused.clear();
+        EXPECT_TRUE(tabs.openPlaylistFile(file));
+        waitForAdder();
+        EXPECT_TRUE(refused.isEmpty());
+    }
+
+    // A file that cannot be read is refused as well, for its own reason.
+    refused.clear();
+    EXPECT_FALSE(tabs.openPlaylistFile(home.file("missing.qorp")));
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_EQ(refused[0][1].value<PlaylistRefusal>(), PlaylistRefusal::Unreadable);
+}
+
 TEST_F(PlaylistTabsTest, SaveAtExitGoesOnPastAFailure) {
     writePls("A", "");
     writePls("B", "");
