@@ -653,12 +653,21 @@ void PlaylistWindow::deleteFiles() {
     TrackList* l = list();
     if (!l)
         return;
-    deleteSelectedFiles(*l, [this](const QString& line) {
-        return QMessageBox::question(this, uiText(texts::Playlist::Confirmation),
-                                     entry::playedPath(line) + u'\n' +
-                                         uiText(texts::Playlist::AreYouSure),
-                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    });
+    const auto ask = [this](const QString& file, const TextKey& question,
+                            QMessageBox::StandardButton preferred) {
+        return QMessageBox::question(
+                   this, uiText(texts::Playlist::Confirmation), file + u'\n' + uiText(question),
+                   QMessageBox::Yes | QMessageBox::No, preferred) == QMessageBox::Yes;
+    };
+    // Files go to the trash, from where the user can take them back; only where the disk has
+    // none are they deleted for good, and then on a second word.
+    deleteSelectedFiles(*l, {[&ask](const QString& line) {
+                                 return ask(entry::playedPath(line), texts::Playlist::AreYouSure,
+                                            QMessageBox::Yes);
+                             },
+                             [&ask](const QString& file) {
+                                 return ask(file, texts::Playlist::NoTrash, QMessageBox::No);
+                             }});
 }
 
 void PlaylistWindow::exportHtml() {

@@ -3,11 +3,14 @@
 #include "playlist/tracklist.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace qor;
 using namespace qor::listediting;
@@ -102,6 +105,8 @@ TEST(ListEditing, DuplicatesAndMissingFiles) {
 
 TEST(ListEditing, DeleteFilesAsksForEachSelectedEntry) {
     QTemporaryDir dir;
+    // The desktop's trash of this test: the user's own is not touched.
+    const test::EnvGuard dataHome("XDG_DATA_HOME", QFile::encodeName(dir.filePath("data")));
     const QString kept = dir.filePath("kept.mp3");
     const QString gone = dir.filePath("gone.mp3");
     const QString bare = dir.filePath("bare.ogg");
@@ -121,19 +126,86 @@ TEST(ListEditing, DeleteFilesAsksForEachSelectedEntry) {
     for (const qsizetype row : {0, 1, 2, 3, 4})
         list.select(row);
     QStringList asked;
-    deleteSelectedFiles(list, [&](const QString& entry) {
-        asked << entry;
-        return !entry.startsWith(kept);
-    });
+    deleteSelectedFiles(list, {[&](const QString& entry) {
+                                   asked << entry;
+                                   return !entry.startsWith(kept);
+                               },
+                               [](const QString&) { return false; }});
     EXPECT_EQ(asked, QStringList({gone + "|||00:00|||", kept + "|||00:00|||", bare,
                                   "http://radio.example/live|R||00:00|||",
                                   dir.filePath("missing.mp3|||||")}));
     EXPECT_EQ(list.entries(), QStringList({kept + "|||00:00|||", kept + "|unselected|||||"}));
+    // Out of their places, and in the trash with what it needs to put them back.
     EXPECT_FALSE(QFile::exists(gone));
     EXPECT_FALSE(QFile::exists(bare));
+    EXPECT_TRUE(QFile::exists(dir.filePath("data/Trash/files/gone.mp3")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("data/Trash/info/bare.ogg.trashinfo")));
+    EXPECT_FALSE(QFile::permissions(dir.filePath("data/Trash")) &
+                 (QFile::ReadGroup | QFile::ReadOther));
     EXPECT_TRUE(QFile::exists(kept));
     EXPECT_TRUE(QFile::exists(lookalike));
     QDir::setCurrent(previousFolder);
+}
+
+TEST(ListEditing, DeleteFilesWithoutATrashAsksAgain) {
+    QTemporaryDir dir;
+    // No trash can be made under a file.
+    test::writeFile(dir.filePath("plain"), "x");
+    const test::EnvGuard dataHome("XDG_DATA_HOME", QFile::encodeName(dir.filePath("plain/data")));
+    const QString forGood = dir.filePath("for good.mp3");
+    const QString stays = dir.filePath("stays.mp3");
+    for (const QString& file : {forGood, stays})
+        test::writeFile(file, "x");
+    TrackList list;
+    list.setEntries({forGood, stays});
+    list.select(0);
+    list.select(1);
+    QStringList askedAgain;
+    deleteSelectedFiles(list, {[](const QString&) { return true; },
+                               [&](const QString& file) {
+                                   askedAgain << file;
+                                   return file == forGood;
+                               }});
+    EXPECT_EQ(askedAgain, QStringList({forGood, stays}));
+    EXPECT_FALSE(QFile::exists(forGood));
+    EXPECT_TRUE(QFile::exists(stays));
+    EXPECT_EQ(list.entries(), QStringList({stays}));
+    // Nothing was put anywhere else in the trash's stead.
+    EXPECT_FALSE(QFileInfo::exists("files/stays.mp3"));
+}
+
+TEST(ListEditing, DeleteFilesFindsItsEntriesAgainAfterEachQuestion) {
+    QTemporaryDir dir;
+    const test::EnvGuard dataHome("XDG_DATA_HOME", QFile::encodeName(dir.filePath("data")));
+    const QString a = dir.filePath("a.mp3");
+    const QString b = dir.filePath("b.mp3");
+    for (const QString& file : {a, b})
+        test::writeFile(file, "x");
+
+    // While the first question shows, the list is sorted the other way and grows.
+    TrackList list;
+    list.setEntries({a, b, "c"});
+    list.select(0);
+    list.select(1);
+    deleteSelectedFiles(list, {[&](const QString& entry) {
+                                   if (entry == a)
+                                       list.setEntries({"new", "c", b, a});
+                                   return true;
+                               },
+                               [](const QString&) { return false; }});
+    EXPECT_EQ(list.entries(), QStringList({"new", "c"}));
+
+    // The list goes while a question shows: the files go as confirmed, nothing else happens.
+    test::writeFile(a, "x");
+    auto closing = std::make_unique<TrackList>();
+    closing->setEntries({a});
+    closing->select(0);
+    deleteSelectedFiles(*closing, {[&](const QString&) {
+                                       closing.reset();
+                                       return true;
+                                   },
+                                   [](const QString&) { return false; }});
+    EXPECT_FALSE(QFile::exists(a));
 }
 
 } // namespace
