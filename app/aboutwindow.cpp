@@ -11,6 +11,12 @@
 
 namespace qor {
 
+namespace {
+
+constexpr QSize kSize{293, 192};
+
+} // namespace
+
 AboutWindow::AboutWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint)
@@ -21,33 +27,43 @@ AboutWindow::AboutWindow(QWidget* parent)
     , m_links(new QLabel(this)) {
     setObjectName(QStringLiteral("AboutWindow"));
     setWindowTitle(QLatin1StringView(kAppTitle));
-    setFixedSize(293, 192);
     setModal(true);
 
     auto* name = new QLabel(QLatin1StringView(kAppTitle), this);
     QFont bold = name->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.3);
-    name->setFont(bold);
+    QFont large = bold;
+    large.setPointSizeF(bold.pointSizeF() * 1.3);
+    name->setFont(large);
     auto* beta = new QLabel(QStringLiteral("Beta"), this);
     auto* build = new QLabel(buildText(), this);
     build->setObjectName(QStringLiteral("build"));
     m_links->setOpenExternalLinks(true);
     m_links->setObjectName(QStringLiteral("links"));
     m_author->setObjectName(QStringLiteral("author"));
+    // Each credit block is a heading and a line of names under it: side by side they are wider
+    // than the box.
+    m_betaTest->setFont(bold);
+    m_thanks->setFont(bold);
+    auto* testers = new QLabel(QStringLiteral("Everyone who reports a problem"), this);
+    auto* projects = new QLabel(QStringLiteral("The GStreamer, Qt and TagLib projects"), this);
     auto* ok = new QPushButton(QStringLiteral("Ok"), this);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(10, 8, 10, 8);
+    layout->setVerticalSpacing(2);
     layout->addWidget(m_icon, 0, 0, 3, 1, Qt::AlignTop);
     layout->addWidget(name, 0, 1);
     layout->addWidget(beta, 0, 2, Qt::AlignRight);
     layout->addWidget(build, 1, 1, 1, 2);
     layout->addWidget(m_author, 2, 1, 1, 2);
     layout->addWidget(m_betaTest, 3, 0, 1, 3);
-    layout->addWidget(m_thanks, 4, 0, 1, 3);
-    layout->addWidget(m_links, 5, 0, 1, 2);
-    layout->addWidget(ok, 5, 2);
+    layout->addWidget(testers, 4, 0, 1, 3);
+    layout->addWidget(m_thanks, 5, 0, 1, 3);
+    layout->addWidget(projects, 6, 0, 1, 3);
+    layout->addWidget(m_links, 7, 0, 1, 2);
+    layout->addWidget(ok, 7, 2);
     layout->setColumnStretch(1, 1);
 }
 
@@ -62,16 +78,14 @@ void AboutWindow::showEvent(QShowEvent* event) {
     using namespace texts;
     m_author->setText(language.text(Main::Author) + QStringLiteral(": ") +
                       QLatin1StringView(kAuthor));
-    m_betaTest->setText(QStringLiteral("<b>%1</b>: %2")
-                            .arg(language.text(Main::BetaTest).toHtmlEscaped(),
-                                 QStringLiteral("everyone who reports a problem")));
-    m_thanks->setText(QStringLiteral("<b>%1</b>: %2")
-                          .arg(language.text(Main::SpecialThx).toHtmlEscaped(),
-                               QStringLiteral("the GStreamer, Qt and TagLib projects")));
+    m_betaTest->setText(language.text(Main::BetaTest));
+    m_thanks->setText(language.text(Main::SpecialThx));
     m_links->setText(QStringLiteral("<a href=\"%1\">%2</a> · <a href=\"%3\">FAQ</a>")
                          .arg(QLatin1StringView(kReadmeUrl),
                               language.text(Main::VersionHistory).toHtmlEscaped(),
                               QLatin1StringView(kIssuesUrl)));
+    // Its own size, unless a language's texts or the desktop's font need more.
+    setFixedSize(kSize.expandedTo(layout()->totalMinimumSize()));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     QDialog::showEvent(event);

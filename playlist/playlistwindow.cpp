@@ -52,6 +52,8 @@ constexpr int kLevelWidth = 9;
 constexpr int kButtonWidth = 32;
 constexpr int kButtonHeight = 17;
 constexpr QSize kMinimum{330, 230};
+constexpr qreal kRowPointSize = 8;
+constexpr int kRowMargin = 4;
 const QString kInputTitle = QStringLiteral("QOR Playlist");
 
 } // namespace
@@ -115,6 +117,14 @@ PlaylistWindow::PlaylistWindow(PlaybackEngine& engine, PlayerState& state, Playl
     setMinimumSize(kMinimum);
     setAcceptDrops(true);
     m_add->setText(QStringLiteral("Add"));
+    // The row under the list is as small as the list's own text, whatever the desktop's font
+    // size: its width is the window's, and every text in it has to fit.
+    QFont rowFont = font();
+    rowFont.setPointSizeF(kRowPointSize);
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_add, m_del, m_sort, m_misc, m_search, m_next, m_total})
+        control->setFont(rowFont);
+    m_total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QPushButton* button : {m_add, m_del, m_sort, m_misc, m_next}) {
         button->setFocusPolicy(Qt::NoFocus);
         button->setFlat(true);
@@ -465,6 +475,7 @@ void PlaylistWindow::updatePlayingRow() {
 
 void PlaylistWindow::updateTotalTime() {
     m_total->setText(m_shown ? entry::totalTime(m_shown->entries()) : QStringLiteral("00:00:00"));
+    layOut(); // the search box gives the label the width of its text
 }
 
 void PlaylistWindow::redraw() {
@@ -786,17 +797,20 @@ void PlaylistWindow::layOut() {
     m_leftLevel->setGeometry(3, 2 + kTabHeight, kLevelWidth, bottom - 4 - kTabHeight);
     m_rightLevel->setGeometry(W - 3 - kLevelWidth, 2 + kTabHeight, kLevelWidth,
                               bottom - 4 - kTabHeight);
-    int x = side;
+    // The row under the list runs below the level bars, from edge to edge.
+    int x = kRowMargin;
     for (QPushButton* button : {m_add, m_del, m_sort, m_misc}) {
         button->setGeometry(x, bottom + 2, kButtonWidth, kButtonHeight);
         x += kButtonWidth;
     }
-    const int totalWidth =
-        m_total->fontMetrics().horizontalAdvance(QStringLiteral("000:00:00")) + 6;
-    const int searchLeft = x + 8;
-    const int searchWidth = std::max(W - side - totalWidth - searchLeft - 3, 40);
+    const int totalWidth = m_total->fontMetrics().horizontalAdvance(m_total->text()) + 4;
+    const int searchLeft = x + 6;
+    const int searchWidth = std::max(W - kRowMargin - totalWidth - 3 - searchLeft, 40);
     m_search->setGeometry(searchLeft, bottom + 1, searchWidth, 20);
-    m_next->setGeometry(searchWidth - 2 - 22, 1, 22, 18);
+    // ">>" sits inside the box, and the box's text stops before it.
+    const int nextWidth = m_next->fontMetrics().horizontalAdvance(m_next->text()) + 8;
+    m_next->setGeometry(searchWidth - 2 - nextWidth, 1, nextWidth, 18);
+    m_search->setTextMargins(0, 0, nextWidth + 2, 0);
     m_total->setGeometry(searchLeft + searchWidth + 3, bottom + 1, totalWidth, 20);
 }
 

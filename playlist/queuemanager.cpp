@@ -8,7 +8,7 @@
 #include "playlist/tracklist.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QListView>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -39,11 +39,16 @@ QueueManager::QueueManager(PlaybackEngine& engine, PlayerState& state, QWidget* 
     palette.setColor(QPalette::Base, m_delegate->colors().background);
     m_view->setPalette(palette);
 
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {m_up, m_down, m_remove, m_clear})
-        buttons->addWidget(button);
+    // Two by two: the four captions side by side are wider than the window's 330 pixels.
+    auto* buttons = new QGridLayout;
+    buttons->setSpacing(2);
+    buttons->addWidget(m_up, 0, 0);
+    buttons->addWidget(m_down, 0, 1);
+    buttons->addWidget(m_remove, 1, 0);
+    buttons->addWidget(m_clear, 1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
     layout->addWidget(m_view);
     layout->addLayout(buttons);
 

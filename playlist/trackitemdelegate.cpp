@@ -117,8 +117,11 @@ bool TrackItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     return true;
 }
 
-QSize TrackItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return {option.rect.width(), itemHeight()};
+QSize TrackItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    // No width of its own: a list view makes each item as wide as its viewport, which loses the
+    // vertical scroll bar's width when that shows. A width taken from the view at some moment
+    // outlives that moment, and the time at the right end is cut under a horizontal bar.
+    return {0, itemHeight()};
 }
 
 } // namespace qor
