@@ -43,6 +43,10 @@ LanguagePresence detectLanguages();
 const LanguagePresence& languagePresence();
 void setLanguagePresence(const LanguagePresence& presence);
 
+// Qt's own buttons and dialogs in the language of the current language file (see
+// applyQtTranslation); called once at start-up. Returns whether a translation is in use.
+bool installQtTranslation();
+
 // The AboutLang section that describes a language file to the language page.
 struct LanguageInfo {
     QString language;

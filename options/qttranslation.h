@@ -17,7 +17,4 @@ QLocale languageFileLocale(const QString& path);
 // language. Returns whether a translation is in use now.
 bool applyQtTranslation(const QString& languageFile);
 
-// The same for the current language file; called once at start-up.
-bool installQtTranslation();
-
 } // namespace qor

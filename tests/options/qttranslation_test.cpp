@@ -1,5 +1,6 @@
 // Qt's own texts in the language of the player's language file.
 #include "app/config.h"
+#include "options/language.h"
 #include "options/qttranslation.h"
 #include "testsupport.h"
 
