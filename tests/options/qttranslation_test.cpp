@@ -83,8 +83,8 @@ TEST(QtTranslation, StandardButtonsSpeakTheCurrentLanguage) {
         config().writeString(u"Language", u"Current", QString::fromLatin1(step.current));
         EXPECT_EQ(installQtTranslation(), step.translated);
         const QtTexts texts = qtTextsNow();
-        EXPECT_EQ(texts.yes, QString::fromUtf8(step.yes));
-        EXPECT_EQ(texts.cancel, QString::fromUtf8(step.cancel));
+        EXPECT_EQ(texts.yes.toStdString(), step.yes);
+        EXPECT_EQ(texts.cancel.toStdString(), step.cancel);
     }
     // The other tests see Qt's English.
     applyQtTranslation(QString());
