@@ -32,7 +32,7 @@ PlayerActions::PlayerActions(PlaybackEngine& engine, PlayerState& state, Playlis
     , m_state(state)
     , m_tabs(tabs)
     , m_mainMenu(new QMenu)
-    , m_fileMenu(new QMenu(m_mainMenu))
+    , m_openMenu(new QMenu(m_mainMenu))
     , m_modeMenu(new QMenu(m_mainMenu))
     , m_sortMenu(new QMenu(m_mainMenu)) {
     const auto make = [this](const char* name) {
@@ -48,6 +48,7 @@ PlayerActions::PlayerActions(PlaybackEngine& engine, PlayerState& state, Playlis
     openFolder = make("openFolder");
     openPlaylist = make("openPlaylist");
     openUrl = make("openUrl");
+    queueManager = make("queueManager");
     options = make("options");
     about = make("about");
     restore = make("restore");
@@ -83,14 +84,15 @@ PlayerActions::PlayerActions(PlaybackEngine& engine, PlayerState& state, Playlis
             list->setEntries(listediting::shuffled(list->entries(), random));
     });
 
-    m_fileMenu->addActions({openFiles, openFolder, openPlaylist, openUrl});
+    m_openMenu->addActions({openFiles, openFolder, openPlaylist, openUrl});
     m_modeMenu->addActions({modes[0], modes[1], modes[2], modes[3]});
     for (QAction* sort : sorts)
         m_sortMenu->addAction(sort);
     m_sortMenu->addSeparator();
     m_sortMenu->addActions({invert, shuffle});
 
-    m_mainMenu->addMenu(m_fileMenu);
+    m_mainMenu->addMenu(m_openMenu);
+    m_mainMenu->addAction(queueManager);
     m_mainMenu->addSeparator();
     m_mainMenu->addActions({playPause, stop, next, previous});
     m_mainMenu->addSeparator();
@@ -158,11 +160,13 @@ void PlayerActions::sortCurrent(int key) {
 
 void PlayerActions::retranslate(const LanguageFile& language) {
     using namespace texts;
-    m_fileMenu->setTitle(language.text(Main::File));
-    openFiles->setText(language.text(Main::Open));
+    // "Открыть" with "Файл", "Папку", "Плейлист" and "URL-адрес" under it.
+    m_openMenu->setTitle(language.text(Main::Open));
+    openFiles->setText(language.text(Main::File));
     openFolder->setText(language.text(Main::Folder));
     openPlaylist->setText(language.text(Main::Playlist));
     openUrl->setText(language.text(NetStream::URL));
+    queueManager->setText(language.text(Playlist::QueueManager));
     exit->setText(language.text(Main::Exit));
     restore->setText(language.text(Main::Restore));
     options->setText(language.text(Options::Options));

@@ -35,6 +35,7 @@ public:
     QAction* openFolder;
     QAction* openPlaylist;
     QAction* openUrl;
+    QAction* queueManager;
     QAction* options;
     QAction* about;
     QAction* restore;
@@ -70,7 +71,7 @@ private:
     PlayerState& m_state;
     PlaylistTabs& m_tabs;
     QMenu* m_mainMenu;
-    QMenu* m_fileMenu;
+    QMenu* m_openMenu;
     QMenu* m_modeMenu;
     QMenu* m_sortMenu;
 };

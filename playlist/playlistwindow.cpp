@@ -265,6 +265,7 @@ void PlaylistWindow::buildMenus() {
     m_listMenu->addAction(m_actions.trackInformation);
     connect(m_actions.trackInformation, &QAction::triggered, this,
             &PlaylistWindow::showTrackInformation);
+    connect(m_actions.queueManager, &QAction::triggered, it.queueManager, &QAction::trigger);
 
     m_delMenu->addAction(it.removeSelected);
     m_delMenu->addAction(it.clear);
