@@ -47,16 +47,8 @@ private:
     PlaybackEngine& m_engine;
 };
 
-// Enough frames for a needle at full deflection to fall back to rest (1 / 0.04 + 1).
-constexpr int kMeterFallFrames = 26;
-constexpr int kFrameMs = 50;
-
 // The order a click on the visualisation steps through.
 constexpr std::array kStyleCycle{ssSmooth, ssWave, ssBlock, ssDoubleVU, ssVU};
-
-bool isMeterStyle(TSpectrumStyle style) {
-    return style == ssVU || style == ssDoubleVU;
-}
 
 } // namespace
 
@@ -189,14 +181,6 @@ void MainWindow::buildControls() {
 
     m_timer10.setInterval(200);
     connect(&m_timer10, &QTimer::timeout, this, &MainWindow::scrollTitle);
-    m_meterFall.setInterval(kFrameMs);
-    connect(&m_meterFall, &QTimer::timeout, this, [this] {
-        m_spectrum->Draw();
-        if (++m_meterFallFrames >= kMeterFallFrames) {
-            m_meterFall.stop();
-            m_spectrum->setVisualisationEnabled(false);
-        }
-    });
 }
 
 void MainWindow::connectControls() {
@@ -244,6 +228,8 @@ void MainWindow::connectControls() {
             [this] { m_engine.endSeek(m_position->value()); });
     connect(m_position, &QAbstractSlider::valueChanged, this, &MainWindow::positionBarChanged);
     connect(m_volume, &QAbstractSlider::valueChanged, &m_engine, &PlaybackEngine::setVolume);
+    // Whoever moved the bar (the mouse, keys, media keys, MPRIS), the tray panel follows.
+    connect(m_volume, &QAbstractSlider::valueChanged, m_tray.get(), &TrayMode::showVolume);
 
     for (SkinCells* timePanel : {m_time, m_playState})
         connect(timePanel, &SkinCells::clicked, this, &MainWindow::toggleTimeMode);
@@ -275,6 +261,10 @@ int MainWindow::volume() const {
 
 void MainWindow::setVolume(int volume) {
     m_volume->setValue(volume);
+}
+
+QString MainWindow::volumeHint() const {
+    return m_volume->toolTip();
 }
 
 void MainWindow::volumeUp() {
@@ -426,7 +416,8 @@ void MainWindow::setPlaylistWindow(PlaylistWindow* playlist) {
     playlist->setMainWindow(this);
     playlist->setWindowFlag(Qt::WindowStaysOnTopHint, m_stayOnTop->isChecked());
     connect(m_tray.get(), &TrayMode::entered, this, [this] {
-        config().writeBool(u"Temp", u"Value", m_playlist->isVisible());
+        config().writeBool(u"Temp", u"Value", m_playlist->isVisible() || m_playlistMinimised);
+        m_playlistMinimised = false;
         m_playlist->hide();
     });
     connect(m_tray.get(), &TrayMode::left, this, [this] {
@@ -437,6 +428,52 @@ void MainWindow::setPlaylistWindow(PlaylistWindow* playlist) {
         m_playlistButton->setToolTip(
             uiText(shown ? texts::Playlist::HidePlaylist : texts::Playlist::ShowPlaylist));
     });
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !m_playlist)
+        return;
+    // Minimised (by the button or by the window manager), the player leaves the desktop as a
+    // whole, and comes back as a whole.
+    if (isMinimized()) {
+        if (m_playlist->isVisible()) {
+            m_playlistMinimised = true;
+            m_playlist->hide();
+        }
+    } else if (m_playlistMinimised) {
+        m_playlistMinimised = false;
+        if (isVisible())
+            m_playlist->show();
+    }
+}
+
+void MainWindow::showRestored() {
+    QWindow* window = windowHandle();
+    if (window && !isVisible() && !isMinimized()) {
+        // Minimising writes "start iconic" into the window's hints for the window manager,
+        // and Qt leaves it there when the window manager restores the window. Shown again
+        // after a hide (the tray), the window would come back minimised. Passing through
+        // another state while it is hidden writes the hints anew.
+        window->setWindowStates(Qt::WindowMaximized);
+        window->setWindowStates(Qt::WindowNoState);
+    }
+    show();
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::bringToFront() {
+    if (m_tray->isActive()) {
+        m_tray->leave();
+        return;
+    }
+    showRestored();
+    if (m_playlist && m_playlist->isVisible())
+        m_playlist->raise();
+    raise();
 }
 
 void MainWindow::toggleMute() {
@@ -476,7 +513,7 @@ ExitSettings MainWindow::exitSettings() const {
     if (m_playlist) {
         s.playlistBounds = QRect(m_playlist->pos(), m_playlist->size());
         s.playlistVisible = m_tray->isActive() ? config().readBool(u"Temp", u"Value", true)
-                                               : m_playlist->isVisible();
+                                               : m_playlist->isVisible() || m_playlistMinimised;
     }
     return s;
 }
@@ -549,7 +586,7 @@ void MainWindow::resetDisplays() {
     m_format->setCells({{QString::fromUtf16(display::kBlank), lay::kFormat.width()}});
     m_bitrate->hide();
     m_sampleRate->hide();
-    showPlayState(false);
+    showPlayState(PlayState::Stopped);
 }
 
 void MainWindow::showIndicators(const CurrentTrackRecord& track, bool withDetails) {
@@ -565,26 +602,39 @@ void MainWindow::showIndicators(const CurrentTrackRecord& track, bool withDetail
     m_sampleRate->setVisible(withDetails && display::groupShown(rate));
 }
 
-void MainWindow::showPlayState(bool playing) {
+void MainWindow::showPlayState(PlayState state) {
     const QRect place = lay::kPlayState;
-    if (playing) {
+    switch (state) {
+    case PlayState::Playing:
         m_playState->setGeometry(place.x() + 1, place.y(), 4, place.height());
         m_playState->setCells({{QStringLiteral("PLAY_ICON"), 4}});
-    } else {
+        break;
+    case PlayState::Paused:
         m_playState->setGeometry(place);
         m_playState->setCells({{QStringLiteral("PAUSE_ICON"), 6}});
+        break;
+    case PlayState::Stopped:
+        // The skin has no picture for rest: the panel shows nothing, as every panel with
+        // nothing to show does.
+        m_playState->setGeometry(place);
+        m_playState->setCells({{QString::fromUtf16(display::kBlank), place.width()}});
+        break;
     }
 }
 
 void MainWindow::showPlaying() {
-    showPlayState(true);
+    showPlayState(PlayState::Playing);
     setTaskbarState(Taskbar::Normal);
 }
 
 void MainWindow::showPaused(bool taskbarPaused) {
-    showPlayState(false);
+    showPlayState(PlayState::Paused);
     if (taskbarPaused)
         setTaskbarState(Taskbar::Paused);
+}
+
+void MainWindow::showStopped() {
+    showPlayState(PlayState::Stopped);
 }
 
 void MainWindow::showPauseButton(bool pauseVisible) {
@@ -630,19 +680,10 @@ void MainWindow::showStreamConnecting(bool connecting) {
 }
 
 void MainWindow::setVisualisationActive(bool active) {
-    m_meterFall.stop();
-    if (active) {
+    if (active)
         m_spectrum->setVisualisationEnabled(true);
-        return;
-    }
-    if (isMeterStyle(m_spectrum->Style()) && m_spectrum->visualisationEnabled()) {
-        // The needles fall back to rest before the display goes dark.
-        m_meterFallFrames = 0;
-        m_meterFall.start();
-        return;
-    }
-    m_spectrum->setVisualisationEnabled(false);
-    m_spectrum->Draw();
+    else
+        m_spectrum->fallToRest(); // the needles come down before it switches off
 }
 
 void MainWindow::drawVisualisation() {

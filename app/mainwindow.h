@@ -53,6 +53,8 @@ public:
     const QString& trayTime() const { return m_trayTime; }
     int volume() const;
     void setVolume(int volume);
+    // The volume bar's hint.
+    QString volumeHint() const;
     // The volume bar up or down by Volume/Step.
     void volumeUp();
     void volumeDown();
@@ -69,6 +71,7 @@ public:
     void showIndicators(const CurrentTrackRecord& track, bool withDetails) override;
     void showPlaying() override;
     void showPaused(bool taskbarPaused) override;
+    void showStopped() override;
     void showPauseButton(bool pauseVisible) override;
     void setPlayPauseCaption(const QString& caption) override;
     void setTaskbarState(Taskbar state) override;
@@ -101,6 +104,11 @@ public Q_SLOTS:
     void showPlaylistBelow();
     // Repaints everything from the current skin and shapes the window.
     void applySkin();
+    // Shown, not minimised, raised and active: back from the tray or from minimised.
+    void showRestored();
+    // What a second copy started without a file does: a player in the tray comes back from
+    // there, a minimised or covered one comes up, with its playlist window.
+    void bringToFront();
 
 Q_SIGNALS:
     // The window was asked to close (close button, Exit, a signal, a logout): the program ends.
@@ -108,6 +116,7 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -124,7 +133,8 @@ private:
     void tellConfigCreated();
     void DrawCurTime(int ms);
     void positionBarChanged(int ms);
-    void showPlayState(bool playing);
+    enum class PlayState { Stopped, Paused, Playing };
+    void showPlayState(PlayState state);
     void scrollTitle();
     void showVisualisationMenu(const QPoint& at);
 
@@ -168,9 +178,7 @@ private:
     TQORRunString* m_runString;
     QMenu* m_visualisationMenu;
 
-    QTimer m_timer10;   // scrolls the title in the taskbar
-    QTimer m_meterFall; // lets the needles fall back after playback stops
-    int m_meterFallFrames = 0;
+    QTimer m_timer10; // scrolls the title in the taskbar
     QString m_title;
     QString m_trayTime;
     int m_savedRunStringStyle = 0;
@@ -178,6 +186,8 @@ private:
     bool m_configCreated = false;
     bool m_shownOnce = false;
     bool m_closing = false;
+    // The playlist window went away with the minimised main window and comes back with it.
+    bool m_playlistMinimised = false;
 };
 
 } // namespace qor

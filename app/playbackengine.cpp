@@ -34,6 +34,7 @@ public:
     void showIndicators(const CurrentTrackRecord&, bool) override {}
     void showPlaying() override {}
     void showPaused(bool) override {}
+    void showStopped() override {}
     void showPauseButton(bool) override {}
     void setPlayPauseCaption(const QString&) override {}
     void setTaskbarState(Taskbar) override {}
@@ -263,7 +264,7 @@ void PlaybackEngine::default_state(const QString& QORRunStrMes, bool VisualError
     m_view->setRunningString(message);
     m_view->setTrayLine(message);
     m_view->resetDisplays();
-    m_view->showPaused(false);
+    m_view->showStopped();
     m_view->setPlayPauseCaption(uiText(texts::Main::Play));
     m_view->setLevels(0, 0);
     m_view->redrawLists();

@@ -15,9 +15,10 @@ public:
     enum class Taskbar { NoProgress, Normal, Paused, Error };
 
     // The play-state icon: playing, or paused (taskbarPaused also puts the taskbar button's
-    // progress into its paused state).
+    // progress into its paused state), or at rest once playback has stopped.
     virtual void showPlaying() = 0;
     virtual void showPaused(bool taskbarPaused) = 0;
+    virtual void showStopped() = 0;
     // Which of the play and pause buttons is visible.
     virtual void showPauseButton(bool pauseVisible) = 0;
     // Both play/pause menu items.
@@ -36,7 +37,7 @@ public:
     virtual void showStreamConnecting(bool connecting) = 0;
 
     // The visualisation draws a frame every engine tick while a file plays; it is switched off
-    // while a stream connects and when playback stops.
+    // while a stream connects and when playback stops (the needle meters first fall to rest).
     virtual void setVisualisationActive(bool active) = 0;
     virtual void drawVisualisation() = 0;
 

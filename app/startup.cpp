@@ -65,8 +65,9 @@ int runPlayer(char* programPath, const CommandLine& line) {
     int qtArgc = 1;
     char* qtArgv[] = {programPath, nullptr};
     QApplication app(qtArgc, qtArgv);
+    // No display name: Qt would append it to every window title, and the taskbar shows
+    // exactly what the player writes there.
     QApplication::setApplicationName(QStringLiteral("qor-player"));
-    QApplication::setApplicationDisplayName(QLatin1StringView(kAppTitle));
     QApplication::setApplicationVersion(QLatin1StringView(kVersion));
     QApplication::setDesktopFileName(QStringLiteral("qor-player"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -102,6 +103,12 @@ int runPlayer(char* programPath, const CommandLine& line) {
     MprisBridge mpris(mainWindow, engine, state, tabs);
     QObject::connect(&channel, &SingleInstance::recordReceived, &engine,
                      &PlaybackEngine::handleFileCommand);
+    // A second copy started without a file: the user is looking for the player.
+    QObject::connect(&channel, &SingleInstance::recordReceived, &mainWindow,
+                     [&mainWindow](const QByteArray& record) {
+                         if (record.isEmpty())
+                             mainWindow.bringToFront();
+                     });
 
     // The close button, Exit, a termination signal and a logout all end here.
     QObject::connect(&mainWindow, &MainWindow::closeRequested, &app, [&] {

@@ -19,12 +19,17 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStyleHints>
 
 namespace qor {
 
 namespace {
 
 constexpr int kGap = 2; // between the panel and the running string above it
+// How often and how long the icon's place is looked for after it shows: five seconds at most
+// (a busy desktop can take its time).
+constexpr int kIconWatchMs = 50;
+constexpr int kIconWatchTicks = 5000 / kIconWatchMs;
 
 } // namespace
 
@@ -41,6 +46,8 @@ TrayMode::TrayMode(MainWindow& window, PlayerActions& actions, const skin::SkinM
     connect(&m_icon, &QSystemTrayIcon::activated, this, &TrayMode::iconActivated);
     connect(actions.restore, &QAction::triggered, this, &TrayMode::leave);
     connect(&engine, &PlaybackEngine::playbackChanged, this, &TrayMode::refresh);
+    m_iconWatch.setInterval(kIconWatchMs);
+    connect(&m_iconWatch, &QTimer::timeout, this, &TrayMode::watchIcon);
 }
 
 TrayMode::~TrayMode() {
@@ -61,6 +68,9 @@ void TrayMode::ensureWindows() {
         return;
     m_panel = new TrayPanel(m_skins);
     m_runString = new TrayRunStringWindow(m_skins);
+    // Named, since Qt names an untitled window after the program file.
+    m_panel->setWindowTitle(QLatin1StringView(kAppTitle));
+    m_runString->setWindowTitle(QLatin1StringView(kAppTitle));
     m_runString->runString()->setText(m_line);
     TrayPanel& p = *m_panel;
     connect(p.back, &QAbstractButton::clicked, m_actions.previous, &QAction::trigger);
@@ -75,10 +85,7 @@ void TrayMode::ensureWindows() {
     connect(p.restore, &QAbstractButton::clicked, this, &TrayMode::leave);
     connect(p.pin, &QAbstractButton::toggled, this,
             [](bool down) { config().writeBool(u"Tray", u"FixedPanel", down); });
-    connect(p.volume, &QAbstractSlider::valueChanged, this, [this](int volume) {
-        if (m_panel->volume->isSliderDown() || m_panel->underMouse())
-            m_window.setVolume(volume);
-    });
+    connect(&p, &TrayPanel::volumeChosen, &m_window, &MainWindow::setVolume);
     connect(&p, &TrayPanel::hovered, this, [this] {
         placeRunString();
         setOpacity(1.0, 1.0);
@@ -131,12 +138,14 @@ void TrayMode::placeRunString() {
 
 void TrayMode::enter() {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        m_window.showMinimized();
+        // Said while the window still shows: a box over a minimised window can be hidden
+        // with it.
         if (!m_toldNoTray) {
             m_toldNoTray = true;
             QMessageBox::information(&m_window, QLatin1StringView(kAppTitle),
                                      uiText(texts::Main::NoTray));
         }
+        m_window.showMinimized();
         return;
     }
     ensureWindows();
@@ -147,18 +156,23 @@ void TrayMode::enter() {
     m_actions.restore->setVisible(true);
 
     const IniFile settings = config();
-    const QScreen* screen =
-        m_window.screen() ? m_window.screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const QPoint corner = area.bottomRight() -
-                          QPoint(TrayPanel::kSize.width(), TrayPanel::kSize.height()) +
-                          QPoint(1, 1);
-    m_panel->move(settings.readInteger(u"Tray", u"Left", corner.x()),
-                  settings.readInteger(u"Tray", u"Top", corner.y()));
+    if (settings.valueExists(u"Tray", u"Left") && settings.valueExists(u"Tray", u"Top")) {
+        m_panel->move(settings.readInteger(u"Tray", u"Left", 0),
+                      settings.readInteger(u"Tray", u"Top", 0));
+    } else {
+        placeByDefault();
+        // The notification area takes the icon in a moment after it shows; until then its
+        // place is not known. Once it is, a panel still in its first place moves clear of it.
+        if (!iconPlace().isValid() && m_icon.geometry().isValid()) {
+            m_iconWatchTicks = 0;
+            m_iconWatch.start();
+        }
+    }
     m_placed = true;
     const qreal alpha = transparency();
     m_panel->pin->setChecked(settings.readBool(u"Tray", u"FixedPanel", false));
-    m_panel->volume->setValue(m_window.volume());
+    m_panel->showVolume(m_window.volume());
+    m_panel->setVolumeHint(m_window.volumeHint());
     m_runString->runString()->setStyle(
         TQORRunStringStyle(std::clamp(settings.readInteger(u"Tray", u"Animation", 3), 0, 3)));
     m_runString->runString()->setSpeed(settings.readInteger(u"Tray", u"AnimSpeed", 70));
@@ -177,6 +191,36 @@ void TrayMode::enter() {
     }
 }
 
+QRect TrayMode::iconPlace() const {
+    const QRect place = m_icon.geometry();
+    // Before the notification area has embedded the icon, Qt reports its own unplaced window
+    // at the screen's origin.
+    return place.topLeft() == QPoint(0, 0) ? QRect() : place;
+}
+
+void TrayMode::placeByDefault() {
+    const QRect icon = iconPlace();
+    const QScreen* screen = icon.isValid() ? QGuiApplication::screenAt(icon.center()) : nullptr;
+    if (!screen)
+        screen = m_window.screen() ? m_window.screen() : QGuiApplication::primaryScreen();
+    const QRect whole = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const QRect available = screen ? screen->availableGeometry() : whole;
+    m_defaultPlace = TrayPanel::defaultPosition(whole, available, icon, TrayPanel::kSize);
+    m_panel->move(m_defaultPlace);
+}
+
+void TrayMode::watchIcon() {
+    const bool known = iconPlace().isValid();
+    if (!known && ++m_iconWatchTicks < kIconWatchTicks)
+        return;
+    m_iconWatch.stop();
+    if (!known || !m_active || m_panel->pos() != m_defaultPlace)
+        return; // never known, or the user has placed the panel meanwhile
+    placeByDefault();
+    if (m_runString->isVisible())
+        placeRunString();
+}
+
 void TrayMode::storePanel() {
     IniFile settings = config();
     settings.writeInteger(u"Tray", u"Top", m_panel->y());
@@ -188,15 +232,14 @@ void TrayMode::leave() {
     if (!m_active)
         return;
     m_active = false;
+    m_iconWatch.stop();
     m_icon.hide();
     m_actions.restore->setVisible(false);
     m_panelVisible = m_panel->isVisible();
     storePanel();
     m_panel->hide();
     m_runString->hide();
-    m_window.show();
-    m_window.raise();
-    m_window.activateWindow();
+    m_window.showRestored();
     Q_EMIT left();
     if (m_engine.isPaused())
         m_window.setTaskbarState(PlaybackView::Taskbar::Paused);
@@ -218,10 +261,19 @@ void TrayMode::togglePanel() {
 }
 
 void TrayMode::iconActivated(QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::Trigger)
+    if (reason == QSystemTrayIcon::Trigger) {
+        m_panelBeforeClick = m_panel && m_panel->isVisible();
+        m_lastClick.start();
         togglePanel();
-    else if (reason == QSystemTrayIcon::DoubleClick)
+    } else if (reason == QSystemTrayIcon::DoubleClick) {
+        // The double click's first click has already toggled the panel: undone, so that the
+        // panel shows again next time as it did before.
+        if (m_active && m_lastClick.isValid() &&
+            m_lastClick.elapsed() <= QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
+            m_panel->isVisible() != m_panelBeforeClick)
+            togglePanel();
         leave();
+    }
 }
 
 void TrayMode::refresh() {
@@ -252,9 +304,14 @@ void TrayMode::showBalloon(const QString& title, const QString& text) {
         m_icon.showMessage(title, text, m_icon.icon(), 10000);
 }
 
+void TrayMode::showVolume(int volume) {
+    if (m_panel)
+        m_panel->showVolume(volume);
+}
+
 void TrayMode::setVolumeHint(const QString& text) {
     if (m_panel)
-        m_panel->volume->setToolTip(text);
+        m_panel->setVolumeHint(text);
 }
 
 void TrayMode::setRunStringPlain(bool plain) {

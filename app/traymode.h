@@ -2,9 +2,11 @@
 
 #include "app/exitsettings.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <optional>
 
 namespace qor {
@@ -41,6 +43,8 @@ public:
     void setLine(const QString& text);
     // A balloon at the icon while the panel is not showing.
     void showBalloon(const QString& title, const QString& text);
+    // The panel's slider follows the main volume and its hint.
+    void showVolume(int volume);
     void setVolumeHint(const QString& text);
     // While a stream connects the tray's running string scrolls plainly.
     void setRunStringPlain(bool plain);
@@ -60,6 +64,11 @@ Q_SIGNALS:
 
 private:
     void ensureWindows();
+    // The icon's place on the screen; empty while it is not known.
+    QRect iconPlace() const;
+    // The panel's first place (the user has never placed it).
+    void placeByDefault();
+    void watchIcon();
     void placeRunString();
     void setOpacity(qreal panel, qreal runString);
     qreal transparency() const;
@@ -75,6 +84,11 @@ private:
     QPointer<TrayPanel> m_panel;
     QPointer<TrayRunStringWindow> m_runString;
     QString m_line;
+    QPoint m_defaultPlace;
+    QElapsedTimer m_lastClick; // on the icon
+    bool m_panelBeforeClick = false;
+    QTimer m_iconWatch;
+    int m_iconWatchTicks = 0;
     bool m_active = false;
     bool m_panelVisible = true;
     bool m_placed = false;

@@ -16,7 +16,7 @@ packages=(
   gstreamer1.0-pipewire timgm6mb-soundfont
   qt6-translations-l10n # Qt's own buttons and dialogs in the player's language
   # test: real services, display and fixture generators
-  gstreamer1.0-tools xvfb xauth xdotool trayer dbus-daemon playerctl icecast2 tinyproxy socat sox lame ffmpeg time
+  gstreamer1.0-tools xvfb xauth xdotool x11-utils openbox trayer dbus-daemon playerctl icecast2 tinyproxy socat sox lame ffmpeg time
 )
 
 missing=()

@@ -22,6 +22,10 @@ int roundEven(double value) {
     return int(std::nearbyint(value));
 }
 
+bool isMeterStyle(TSpectrumStyle style) {
+    return style == ssVU || style == ssDoubleVU;
+}
+
 // Black is transparent in the frame; anything else is opaque.
 QRgb opaque(int r, int g, int b) {
     return (r | g | b) ? qRgb(r, g, b) : kTransparent;
@@ -94,6 +98,8 @@ TMiniSpectrum::TMiniSpectrum(QWidget* parent)
     }
     resize(90, 40);
     resizeBuffer();
+    m_fall.setInterval(kFrameMs);
+    connect(&m_fall, &QTimer::timeout, this, &TMiniSpectrum::fallStep);
 }
 
 void TMiniSpectrum::SetGradientColor(const QColor& color) {
@@ -112,6 +118,7 @@ void TMiniSpectrum::setStyle(TSpectrumStyle style) {
 }
 
 void TMiniSpectrum::setVisualisationEnabled(bool enabled) {
+    m_fall.stop();
     m_enabled = enabled;
     if (m_source)
         m_source->setSpectrumActive(enabled);
@@ -139,11 +146,35 @@ void TMiniSpectrum::prepareMeterPictures() {
     m_b2SmallScaled = b2.scaled(half, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
+void TMiniSpectrum::fallToRest() {
+    if (m_enabled && isMeterStyle(FStyle)) {
+        if (!m_fall.isActive())
+            m_fall.start();
+        return;
+    }
+    setVisualisationEnabled(false);
+    Draw();
+}
+
+void TMiniSpectrum::fallStep() {
+    if (!isMeterStyle(FStyle)) {
+        fallToRest(); // the style changed meanwhile: nothing to fall
+        return;
+    }
+    FBuffer.fill(kTransparent);
+    drawMeters({});
+    update();
+    const bool atRest = max1 <= 0 && (FStyle == ssVU || max2 <= 0);
+    // A needle falls by AnalogSpeed a frame; one that cannot fall rests where it is.
+    if (atRest || AnalogSpeed <= 0)
+        setVisualisationEnabled(false); // the last frame, at rest, stays on screen
+}
+
 void TMiniSpectrum::Draw() {
     FBuffer.fill(kTransparent);
     if (m_enabled) {
-        if (FStyle == ssVU || FStyle == ssDoubleVU) {
-            drawMeters();
+        if (isMeterStyle(FStyle)) {
+            drawMeters(m_source ? m_source->levels() : SoundAnalyser::Levels{});
         } else {
             const SoundAnalyser::Spectrum spectrum =
                 m_source ? m_source->spectrum() : SoundAnalyser::Spectrum{};
@@ -249,8 +280,7 @@ void TMiniSpectrum::blit(const QImage& picture, QRect target) {
     }
 }
 
-void TMiniSpectrum::drawMeters() {
-    const SoundAnalyser::Levels levels = m_source ? m_source->levels() : SoundAnalyser::Levels{};
+void TMiniSpectrum::drawMeters(SoundAnalyser::Levels levels) {
     const auto follow = [this](float& position, float level) {
         position = position < level ? level : position - AnalogSpeed;
         if (position < 0 || position > 1)

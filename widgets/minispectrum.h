@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 
@@ -49,9 +50,16 @@ public:
     void setStyle(TSpectrumStyle style);
     float Scale() const { return FScale; }
     void setScale(float scale) { FScale = scale; }
-    // Also switches the source's analyser on or off.
+    // Also switches the source's analyser on or off, and ends a fall to rest.
     void setVisualisationEnabled(bool enabled);
     bool visualisationEnabled() const { return m_enabled; }
+    // Playback has stopped. The spectrum styles go dark at once; the needle meters keep
+    // drawing a frame every kFrameMs with silent levels, so each needle falls back by
+    // AnalogSpeed a frame, and switch off once both needles rest at zero (the meter stays
+    // drawn at rest).
+    static constexpr int kFrameMs = 50;
+    void fallToRest();
+    bool isFalling() const { return m_fall.isActive(); }
     void SetGradientColor(const QColor& color);
 
     // Renders one frame into the off-screen image and schedules its painting.
@@ -74,7 +82,8 @@ private:
     void drawSmooth();
     void drawWave();
     void drawBlock();
-    void drawMeters();
+    void drawMeters(SoundAnalyser::Levels levels);
+    void fallStep();
     void copyGradient(int x, int fromRow, int gradientColumn);
     void drawNeedle(QPoint pivot, int length, float position, float base, float range);
     void plot(int x, int y, float coverage);
@@ -84,6 +93,7 @@ private:
 
     SpectrumSource* m_source = nullptr;
     bool m_enabled = false;
+    QTimer m_fall;
     QImage FGradient;
     QImage FBuffer;
     float FScale = 8.0f;

@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <algorithm>
 #include <cmath>
 
 namespace qor {
@@ -44,6 +46,7 @@ TrayPanel::TrayPanel(const skin::SkinManager& skins, QWidget* parent)
     volume->setObjectName(QStringLiteral("volume"));
     volume->setGeometry(154, 4, 52, 13);
     volume->setMaximum(255);
+    connect(volume, &QAbstractSlider::valueChanged, this, &TrayPanel::volumeChosen);
     pin = button("TRAY_FIXPANEL", 209);
     pin->setCheckable(true);
     restore = button("TRAY_RESTORE", 228);
@@ -96,6 +99,41 @@ QPoint TrayPanel::snapped(QPoint wanted, QSize size, const QRect& area) {
     else if (std::abs(at.y() + size.height() - 1 - area.bottom()) < kSnap)
         at.setY(area.bottom() - size.height() + 1);
     return at;
+}
+
+QPoint TrayPanel::defaultPosition(const QRect& screen, const QRect& available, const QRect& icon,
+                                  QSize size) {
+    QRect area = available;
+    if (icon.isValid() && screen.intersects(icon)) {
+        // The edge nearest to the icon; in a corner a bar along the bottom or top is likelier
+        // than one down the side.
+        const int toBottom = screen.bottom() - icon.bottom();
+        const int toTop = icon.top() - screen.top();
+        const int toRight = screen.right() - icon.right();
+        const int toLeft = icon.left() - screen.left();
+        // The icon sits in its strip with as much room on its inner side as on its outer.
+        const int nearest = std::min({toBottom, toTop, toRight, toLeft});
+        if (nearest == toBottom)
+            area.setBottom(std::min(area.bottom(), icon.top() - 1 - toBottom));
+        else if (nearest == toTop)
+            area.setTop(std::max(area.top(), icon.bottom() + 1 + toTop));
+        else if (nearest == toRight)
+            area.setRight(std::min(area.right(), icon.left() - 1 - toRight));
+        else
+            area.setLeft(std::max(area.left(), icon.right() + 1 + toLeft));
+    }
+    const QPoint corner(area.right() - size.width() + 1, area.bottom() - size.height() + 1);
+    // Never off the work area's top or left, however little room the strip leaves.
+    return QPoint(std::max(corner.x(), available.left()), std::max(corner.y(), available.top()));
+}
+
+void TrayPanel::showVolume(int value) {
+    const QSignalBlocker quiet(volume);
+    volume->setValue(value);
+}
+
+void TrayPanel::setVolumeHint(const QString& hint) {
+    volume->setToolTip(hint);
 }
 
 void TrayPanel::paintEvent(QPaintEvent*) {

@@ -48,6 +48,19 @@ public:
     // touches that edge.
     static QPoint snapped(QPoint wanted, QSize size, const QRect& area);
 
+    // Where the panel goes until the user places it: the bottom-right corner of the work area
+    // (available), kept clear of the notification area. A notification area that reserves no
+    // room is not left out of the work area, so it is taken from the tray icon's place (icon;
+    // empty when the platform does not tell): the strip along the screen's edge nearest to the
+    // icon, as deep as the icon reaches plus the room between the icon and that edge.
+    static QPoint defaultPosition(const QRect& screen, const QRect& available, const QRect& icon,
+                                  QSize size);
+
+    // The main volume, mirrored: the slider moves and takes the hint without reporting a
+    // change. Only the user's own changes are reported, through volumeChosen.
+    void showVolume(int volume);
+    void setVolumeHint(const QString& hint);
+
     // While something plays and the panel shows, it asks for its time to be brought up to date
     // every kRefreshMs; otherwise nothing on it moves and it asks nothing.
     static constexpr int kRefreshMs = 250;
@@ -56,6 +69,8 @@ public:
 
 Q_SIGNALS:
     void refreshDue();
+    // The user moved the volume slider.
+    void volumeChosen(int volume);
     // The mouse came over the background, or left the panel.
     void hovered();
     void left();

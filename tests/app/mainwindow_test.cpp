@@ -9,8 +9,10 @@
 #include "platform/skin/skinmanager.h"
 #include "playerfixture.h"
 #include "playlist/playlisttabs.h"
+#include "playlist/playlistwindow.h"
 #include "playlist/tracklist.h"
 #include "testsupport.h"
+#include "widgets/minispectrum.h"
 #include "widgets/runstring.h"
 #include "widgets/skinbutton.h"
 #include "widgets/skincells.h"
@@ -126,6 +128,9 @@ TEST_F(MainWindowTest, PlayStateIconAndPauseButton) {
     w.showPaused(false);
     EXPECT_EQ(cells("playState")->sections(), QStringList({"PAUSE_ICON"}));
     EXPECT_EQ(cells("playState")->width(), 6);
+    // Stopped, nothing is drawn there: the skin has no picture for rest.
+    w.showStopped();
+    EXPECT_EQ(cells("playState")->sections(), QStringList({"CHECKBOX"}));
     w.showPauseButton(true);
     EXPECT_TRUE(button("PAUSE_BTN")->isVisible());
     EXPECT_FALSE(button("PLAY_BTN")->isVisible());
@@ -330,6 +335,80 @@ TEST_F(MainMenuTest, OpenedWhileIdleLeavesTheTransportButtonsWorking) {
 
 TEST(AboutWindow, BuildText) {
     EXPECT_EQ(AboutWindow::buildText(), "Build 745 (22.09.2013)");
+}
+
+// The docked playlist window leaves with the minimised main window and comes back with it,
+// however the main window comes back; a player closed meanwhile still notes it as shown.
+class WindowsTogetherTest : public test::PlayerFixture {
+protected:
+    PlaylistWindow playlist{engine, state, tabs, main.actions(), skins};
+};
+
+TEST_F(WindowsTogetherTest, MinimisedTogetherAndBackTogether) {
+    main.setPlaylistWindow(&playlist);
+    main.show();
+    playlist.show();
+    QTest::mouseClick(main.findChild<SkinButton*>(QStringLiteral("MIN_BTN")), Qt::LeftButton);
+    EXPECT_TRUE(main.isMinimized());
+    EXPECT_FALSE(playlist.isVisible());
+    EXPECT_EQ(main.exitSettings().playlistVisible, true);
+    main.showNormal(); // as the window manager or the taskbar gives it back
+    EXPECT_TRUE(playlist.isVisible());
+
+    // A second copy started without a file brings a minimised player up.
+    main.showMinimized();
+    ASSERT_FALSE(playlist.isVisible());
+    main.bringToFront();
+    EXPECT_FALSE(main.isMinimized());
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_TRUE(playlist.isVisible());
+
+    // A playlist window the user had closed stays closed.
+    playlist.hide();
+    main.showMinimized();
+    main.showNormal();
+    EXPECT_FALSE(playlist.isVisible());
+    EXPECT_EQ(main.exitSettings().playlistVisible, false);
+}
+
+// After a stop the window shows rest: no play-state icon and the needles back at zero,
+// whatever the stop found (playing, paused, minimised, hidden in the tray, fading out).
+class StopLookTest : public test::PlayerFixture {};
+
+TEST_F(StopLookTest, IconAndNeedlesRestAfterAStop) {
+    auto* meter = main.findChild<TMiniSpectrum*>();
+    auto* icon = main.findChild<SkinCells*>(QStringLiteral("playState"));
+    EXPECT_EQ(icon->sections(), QStringList({"CHECKBOX"})) << "idle at start";
+    const struct {
+        const char* before; // what happens just before the stop
+        TSpectrumStyle style;
+    } cases[] = {{"playing", ssVU},   {"playing", ssDoubleVU}, {"paused", ssDoubleVU},
+                 {"minimised", ssVU}, {"hidden", ssVU},        {"fading", ssDoubleVU}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        main.showNormal();
+        main.setVisualisationStyle(c.style);
+        engine.playEntry(0, 0);
+        ASSERT_TRUE(playing("a"));
+        EXPECT_EQ(icon->sections(), QStringList({"PLAY_ICON"}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return meter->needle(0) > 0.3f; }, 5000));
+        const std::string_view before = c.before;
+        if (before == "paused")
+            engine.pause();
+        else if (before == "minimised")
+            main.showMinimized();
+        else if (before == "hidden")
+            main.hide();
+        config().writeBool(u"Fading effect", u"General", before == "fading");
+        engine.stop();
+        EXPECT_EQ(icon->sections(), QStringList({"CHECKBOX"}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !meter->isFalling(); }, 5000));
+        EXPECT_EQ(meter->needle(0), 0.0f);
+        if (c.style == ssDoubleVU) {
+            EXPECT_EQ(meter->needle(1), 0.0f);
+        }
+        EXPECT_FALSE(meter->visualisationEnabled());
+    }
 }
 
 } // namespace

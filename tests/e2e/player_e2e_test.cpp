@@ -69,6 +69,10 @@ protected:
                       << (m_xvfb.state() == QProcess::Running ? " running" : " gone") << ": "
                       << m_xvfb.readAllStandardError().toStdString() << "\n";
         }
+        if (m_wm.state() != QProcess::NotRunning) {
+            m_wm.terminate();
+            m_wm.waitForFinished(test::deadline(5000));
+        }
         m_xvfb.terminate();
         m_xvfb.waitForFinished(test::deadline(5000));
     }
@@ -216,10 +220,106 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // A window manager, as on a desktop: it frames, minimises and restores the windows, and
+    // tells the work area. Openbox, started bare (no session, no autostart).
+    ::testing::AssertionResult startWindowManager() {
+        if (QStandardPaths::findExecutable("openbox").isEmpty() ||
+            QStandardPaths::findExecutable("xprop").isEmpty())
+            return ::testing::AssertionFailure() << "openbox and xprop are needed";
+        m_wm.setProcessEnvironment(m_env);
+        m_wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_wm.start("openbox", {"--sm-disable"});
+        // The work area is told once the window manager has taken on the windows that
+        // were there; it manages every window mapped from then on.
+        const auto managing = [&] {
+            return rootProperty("_NET_SUPPORTING_WM_CHECK").contains("window id") &&
+                   rootProperty("_NET_WORKAREA").contains("=");
+        };
+        if (!QTest::qWaitFor(managing, test::deadline(10000)))
+            return ::testing::AssertionFailure() << "openbox did not start";
+        return ::testing::AssertionSuccess();
+    }
+
+    QString run(const QString& program, const QStringList& args) {
+        QProcess tool;
+        tool.setProcessEnvironment(m_env);
+        tool.start(program, args);
+        tool.waitForFinished(test::deadline(5000));
+        return QString::fromLocal8Bit(tool.readAllStandardOutput());
+    }
+    QString rootProperty(const QString& name) { return run("xprop", {"-root", name}); }
+    QString property(const QString& window, const QString& name) {
+        return run("xprop", {"-id", window, name});
+    }
+
+    // What the X server and the window manager say of a window: mapped, and its ICCCM state
+    // ("Normal", "Iconic", or empty while the window manager does not manage it).
+    bool mapped(const QString& window) {
+        return run("xwininfo", {"-id", window}).contains("Map State: IsViewable");
+    }
+    QString wmState(const QString& window) {
+        const QString text = property(window, "WM_STATE");
+        const qsizetype at = text.indexOf("window state: ");
+        return at < 0 ? QString() : text.mid(at + 14).section(u'\n', 0, 0).trimmed();
+    }
+    // On the screen and not minimised.
+    bool shownNormally(const QString& window) {
+        return mapped(window) && wmState(window) == "Normal";
+    }
+    QRect geometryOf(const QString& window) {
+        const QString info = run("xwininfo", {"-id", window});
+        const auto number = [&](const char* label) {
+            const qsizetype at = info.indexOf(QLatin1StringView(label));
+            return at < 0 ? 0
+                          : info.mid(at + qsizetype(qstrlen(label))).section(u'\n', 0, 0).toInt();
+        };
+        return QRect(number("Absolute upper-left X:"), number("Absolute upper-left Y:"),
+                     number("Width:"), number("Height:"));
+    }
+    // The window with its window manager's frame around it.
+    QRect frameOf(const QString& window) {
+        const QRect client = geometryOf(window);
+        const QString extents = property(window, "_NET_FRAME_EXTENTS").section(u'=', 1);
+        const QStringList parts = extents.split(u',', Qt::SkipEmptyParts);
+        if (parts.size() != 4)
+            return client;
+        return client.adjusted(-parts[0].trimmed().toInt(), -parts[2].trimmed().toInt(),
+                               parts[1].trimmed().toInt(), parts[3].trimmed().toInt());
+    }
+    // The player's window whose title matches, shown or not; empty when there is none.
+    QString windowTitled(const QProcess& player, const QString& pattern) {
+        const auto search = xdotool(
+            {"search", "--all", "--pid", QString::number(player.processId()), "--name", pattern});
+        return QString::fromLatin1(search->readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
+    }
+    // A window of the player's that the window manager took on after the ones known: a
+    // dialog or a tool window, not a menu.
+    QString waitForNewWindow(const QProcess& player, const QStringList& known) {
+        QString found;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (const QString& id : windowsOf(player.processId())) {
+                    if (!known.contains(id) && !wmState(id).isEmpty()) {
+                        found = id;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            test::deadline(10000));
+        return found;
+    }
+    void saveArtefact(const QRect& area, const QString& name) {
+        const QString artefacts = QStringLiteral(QOR_TEST_ARTEFACTS);
+        QDir().mkpath(artefacts);
+        grab(area.intersected(QRect(0, 0, 1024, 768))).save(artefacts + u'/' + name);
+    }
+
     QTemporaryDir scratch;
     QTemporaryDir runtime;
     QTemporaryDir home;
     test::OwnedProcess m_xvfb;
+    test::OwnedProcess m_wm;
     std::optional<test::SessionBus> m_bus;
     QPoint m_pointer{-1, -1};
     QString m_display;
@@ -453,6 +553,302 @@ TEST_F(PlayerUnderX, GoesToTheTrayAndBack) {
     EXPECT_EQ(settings.readInteger(u"Tray", u"Left", -1), panel.x());
     EXPECT_EQ(settings.readInteger(u"Tray", u"Top", -1), panel.y());
     EXPECT_TRUE(settings.readBool(u"Tray", u"Visible", false));
+}
+
+// Settings of a player that has run before: no first-run box.
+void writeSettings(const QString& home, const QByteArray& ini) {
+    test::writeFile(home + "/QOR.ini", ini);
+}
+
+constexpr QPoint kMinimiseButton{335 + 289 + 8, 235 + 9 + 8};
+// The tray panel's restore button, from the panel's top-left corner.
+constexpr QPoint kPanelRestore{228 + 8, 2 + 8};
+
+// Under a window manager the main window and the docked playlist window leave and come back
+// together, however the player went (minimised, the tray) and however it is called back (the
+// window manager, the tray icon, the panel's button, a second copy started without a file).
+// Their titles are the player's own texts, nothing appended.
+TEST_F(PlayerUnderX, BothWindowsComeBackFromMinimisedAndFromTheTray) {
+    if (QStandardPaths::findExecutable("trayer").isEmpty())
+        GTEST_SKIP() << "trayer is needed (scripts/install-deps.sh)";
+    ASSERT_TRUE(startWindowManager());
+    test::OwnedProcess tray;
+    tray.setProcessEnvironment(m_env);
+    tray.start("trayer", {"--edge", "top", "--align", "left", "--widthtype", "pixel", "--width",
+                          "120", "--height", "24"});
+    ASSERT_TRUE(waitForWindows(tray, 1));
+    const QString song = scratch.filePath("song.wav");
+    test::runTool("sox", {"-n", "-r", "44100", "-c", "2", song, "synth", "20", "sine", "440"});
+    m_env.insert("QOR_AUDIO_SINK", "fakesink sync=true");
+    writeSettings(home.path(), "[Playlist]\nVisible=1\n");
+    auto player = startPlayer(playerBinary(), {"--home", home.path()});
+    ASSERT_TRUE(waitForWindows(*player, 2));
+    ASSERT_TRUE(handOver({song}));
+    ASSERT_TRUE(waitForTitle(*player, "^song \\[00:20\\]$"));
+    const QString main = windowTitled(*player, "^song \\[00:20\\]$");
+    const QString playlist = windowTitled(*player, "^Плейлист$");
+    ASSERT_FALSE(playlist.isEmpty()) << "the playlist window's title is not its own text";
+    const QRect mainPlace = geometryOf(main);
+
+    const auto bothBack = [&](const char* how) {
+        const bool back = QTest::qWaitFor(
+            [&] { return shownNormally(main) && shownNormally(playlist); }, test::deadline(10000));
+        return back ? ::testing::AssertionSuccess()
+                    : ::testing::AssertionFailure()
+                          << how << ": main " << mapped(main) << " " << wmState(main).toStdString()
+                          << ", playlist " << mapped(playlist) << " "
+                          << wmState(playlist).toStdString();
+    };
+    const auto minimise = [&] {
+        click(kMinimiseButton);
+        return QTest::qWaitFor([&] { return wmState(main) == "Iconic" && !mapped(playlist); },
+                               test::deadline(10000));
+    };
+    const auto toTheTray = [&] {
+        click(kTrayButton);
+        return QTest::qWaitFor([&] { return !mapped(main) && !mapped(playlist); },
+                               test::deadline(10000));
+    };
+    // The panel (248 x 21) in the bottom-right corner, trayer being at the top.
+    const QRect panel(1024 - 248, 768 - 21, 248, 21);
+    const auto panelShows = [&] {
+        return QTest::qWaitFor([&] { return grab(panel).pixelColor(4, 10) != QColor(Qt::black); },
+                               test::deadline(10000));
+    };
+
+    ASSERT_TRUE(minimise()) << "the playlist window stayed when the main window was minimised";
+    xdotool({"windowactivate", main}); // as a taskbar does
+    ASSERT_TRUE(bothBack("restored by the window manager"));
+
+    // Once minimised and restored, the tray still gives the main window back.
+    ASSERT_TRUE(toTheTray());
+    ASSERT_TRUE(panelShows());
+    doubleClick({12, 12}); // the icon, first in trayer's strip
+    ASSERT_TRUE(bothBack("the tray icon's double click"));
+
+    ASSERT_TRUE(minimise());
+    xdotool({"windowactivate", main});
+    ASSERT_TRUE(bothBack("restored by the window manager"));
+    ASSERT_TRUE(toTheTray());
+    // The double click left the panel as it was: it shows again.
+    ASSERT_TRUE(panelShows()) << "the panel stayed hidden after the double click";
+    click(panel.topLeft() + kPanelRestore);
+    ASSERT_TRUE(bothBack("the panel's restore button"));
+
+    // A second copy without a file brings the player up, minimised or in the tray.
+    ASSERT_TRUE(minimise());
+    ASSERT_TRUE(handOver({}));
+    ASSERT_TRUE(bothBack("a second copy, minimised"));
+    ASSERT_TRUE(toTheTray());
+    ASSERT_TRUE(handOver({}));
+    ASSERT_TRUE(bothBack("a second copy, in the tray"));
+
+    // The main window is where it was. (The playlist window is shown anew each time, and the
+    // window manager's first report of where it put it can make the docking snap it away.)
+    EXPECT_EQ(geometryOf(main), mainPlace);
+    terminate(*player);
+}
+
+// A notification area at the bottom that reserves no room (trayer without a strut): the
+// panel's first place is clear of it, above. The panel's volume follows the volume set from
+// elsewhere (a media controller).
+TEST_F(PlayerUnderX, TrayPanelKeepsClearOfABottomTrayAndFollowsTheVolume) {
+    if (QStandardPaths::findExecutable("trayer").isEmpty())
+        GTEST_SKIP() << "trayer is needed (scripts/install-deps.sh)";
+    ASSERT_TRUE(startWindowManager());
+    test::OwnedProcess tray;
+    tray.setProcessEnvironment(m_env);
+    tray.start("trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width",
+                          "120", "--height", "24", "--SetPartialStrut", "false"});
+    ASSERT_TRUE(waitForWindows(tray, 1));
+    const QRect area = frameOf(windowsOf(tray.processId()).constFirst());
+    ASSERT_EQ(area.bottom(), 767) << "trayer is not at the bottom";
+    const QString song = scratch.filePath("song.wav");
+    test::runTool("sox", {"-n", "-r", "44100", "-c", "2", song, "synth", "20", "sine", "440"});
+    m_env.insert("QOR_AUDIO_SINK", "fakesink sync=true");
+    writeSettings(home.path(), "[Playlist]\nVisible=0\n");
+    auto player = startPlayer(playerBinary(), {"--home", home.path()});
+    ASSERT_TRUE(waitForWindows(*player, 1));
+    ASSERT_TRUE(handOver({song}));
+    ASSERT_TRUE(waitForTitle(*player, "^song"));
+
+    click(kTrayButton);
+    // The panel: the player's window of 248 x 21.
+    QRect panel;
+    const auto panelPlace = [&] {
+        for (const QString& id : windowsOf(player->processId())) {
+            const QRect place = geometryOf(id);
+            if (place.size() == QSize(248, 21))
+                return place;
+        }
+        return QRect();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            panel = panelPlace();
+            return panel.isValid() && !panel.intersects(area);
+        },
+        test::deadline(10000)))
+        << "panel at " << panel.x() << "," << panel.y() << ", tray from " << area.y();
+    EXPECT_EQ(panel.right(), 1023);
+    EXPECT_GE(area.top() - panel.bottom(), 1);
+    EXPECT_LE(area.top() - panel.bottom(), 24);
+    saveArtefact(panel.adjusted(0, -22, 0, 24), "tray-panel-above-a-bottom-tray.png");
+
+    if (!QStandardPaths::findExecutable("playerctl").isEmpty()) {
+        const QRect slider(panel.x() + 154, panel.y() + 4, 52, 13);
+        const QImage before = grab(slider);
+        test::OwnedProcess playerctl;
+        playerctl.setProcessEnvironment(m_env);
+        playerctl.start("playerctl", {"--player=qorplayer", "volume", "0.1"});
+        playerctl.waitForFinished(test::deadline(5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return grab(slider) != before; }, test::deadline(5000)))
+            << "the panel's volume did not follow";
+    }
+    click(panel.topLeft() + kPanelRestore);
+    ASSERT_TRUE(waitForTitle(*player, "^song"));
+    terminate(*player);
+}
+
+// Pictures of the windows as a user sees them, kept with the test's artefacts: the main
+// window playing generated music with the block spectrum, the playlist window with a long
+// list, About, the confirmation before deleting a file from the disk, and the queue manager.
+// Only windows that do not appear fail the test, never their looks.
+TEST_F(PlayerUnderX, PicturesOfTheWindows) {
+    ASSERT_TRUE(startWindowManager());
+    // Music of a kind: a plucked tune over a bass and a noisy beat.
+    const QString music = scratch.filePath("Generated music.wav");
+    const char* tune[] = {"C4", "E4", "G4", "C5", "A3", "C4", "E4", "A4",
+                          "F3", "A3", "C4", "F4", "G3", "B3", "D4", "G4"};
+    QStringList melody{"-n", "-r", "44100", "-c", "2", scratch.filePath("tune.wav")};
+    for (int bar = 0; bar < 5; ++bar)
+        for (const char* note : tune)
+            melody << "synth"
+                   << "0.25"
+                   << "pluck" << note << ":";
+    melody.removeLast();
+    test::runTool("sox", melody);
+    test::runTool("sox", {"-n", "-r", "44100", "-c", "2", scratch.filePath("beat.wav"), "synth",
+                          "20", "pinknoise", "tremolo", "4", "90", "gain", "-16"});
+    test::runTool("sox", {"-n", "-r", "44100", "-c", "2", scratch.filePath("bass.wav"), "synth",
+                          "20", "sine", "55", "tremolo", "2", "60", "gain", "-12"});
+    test::runTool("sox", {"-m", scratch.filePath("tune.wav"), scratch.filePath("beat.wav"),
+                          scratch.filePath("bass.wav"), music, "norm", "-3"});
+    // A long list: sixty short generated tracks, as the list file of a player that ran before.
+    QDir(home.path()).mkpath("Pls");
+    QByteArray list;
+    for (int i = 1; i <= 60; ++i) {
+        const QString file =
+            scratch.filePath(QStringLiteral("track%1.wav").arg(i, 2, 10, QLatin1Char('0')));
+        test::runTool("sox", {"-n", "-r", "22050", "-c", "1", file, "synth", "0.2", "sine",
+                              QString::number(200 + 10 * i)});
+        list += QStringLiteral("%1|Generator %2|Tone number %3|00:%4|352|22,05|Mono\n")
+                    .arg(file)
+                    .arg(i % 7 + 1)
+                    .arg(i)
+                    .arg(i % 60, 2, 10, QLatin1Char('0'))
+                    .toUtf8();
+    }
+    test::writeFile(home.filePath("Pls/Default.qorp"), list);
+    writeSettings(home.path(), "[Visualisation]\nType=2\n[Playlist]\nVisible=1\n");
+    m_env.insert("QOR_AUDIO_SINK", "fakesink sync=true");
+    auto player = startPlayer(playerBinary(), {"--home", home.path()});
+    ASSERT_TRUE(waitForWindows(*player, 2));
+    const QString playlist = windowTitled(*player, "^Плейлист");
+
+    ASSERT_TRUE(handOver({music}));
+    QImage before;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            before = grab(kTimeDigits);
+            QTest::qWait(1100);
+            return !before.isNull() && grab(kTimeDigits) != before;
+        },
+        test::deadline(15000)))
+        << "the time display does not move";
+    QTest::qWait(1000); // the running string has slid in, the bars are up
+    moveTo({1000, 10}); // the pointer out of the pictures
+    saveArtefact(kMainWindow, "main-window-playing-block.png");
+    saveArtefact(frameOf(playlist), "playlist-window-long-list.png");
+
+    // About, from the main menu (its last items: About, then Exit).
+    const auto menuItem = [&](QPoint opener, const QStringList& keys, const char* what) {
+        const QStringList known = windowsOf(player->processId());
+        click(opener);
+        EXPECT_TRUE(waitForWindows(*player, known.size() + 1)) << what << ": no menu";
+        QTest::qWait(test::deadline(200));
+        for (const QString& key : keys) {
+            xdotool({"key", key});
+            QTest::qWait(test::deadline(100));
+        }
+        return waitForNewWindow(*player, known);
+    };
+    const QString about = menuItem(kIcon, {"Up", "Up", "Return"}, "About");
+    ASSERT_FALSE(about.isEmpty()) << "About did not open";
+    QTest::qWait(test::deadline(500));
+    moveTo({1000, 10});
+    saveArtefact(frameOf(about), "about.png");
+    xdotool({"windowactivate", "--sync", about});
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !mapped(about); }, test::deadline(5000)));
+
+    // The confirmation before a file is deleted from the disk: one entry selected, then the
+    // delete button's menu, "Удалить...", and its item for the disk. Where that item sits in
+    // the submenu is the playlist window's; the others there are harmless here (no entry is
+    // missing or twice in the list), so each place is tried until the question shows.
+    // Places in the playlist window, which the window manager has framed.
+    const QPoint inPlaylist = geometryOf(playlist).topLeft() - kPlaylistWindow.topLeft();
+    const QPoint firstEntry = kFirstEntry + inPlaylist;
+    const QPoint secondEntry = firstEntry + QPoint(0, 30);
+    const QPoint deleteButton = kAddButton + inPlaylist + QPoint(32, 0);
+    QString confirmation;
+    for (const QString& down : {QStringLiteral("2"), QStringLiteral("1")}) {
+        click(secondEntry);
+        QStringList keys{"Down", "Down", "Down", "Right"};
+        for (int i = 0; i < down.toInt(); ++i)
+            keys << "Down";
+        keys << "Return";
+        confirmation = menuItem(deleteButton, keys, "Delete");
+        if (!confirmation.isEmpty())
+            break;
+    }
+    ASSERT_FALSE(confirmation.isEmpty()) << "no confirmation before deleting from the disk";
+    QTest::qWait(test::deadline(500));
+    moveTo({1000, 10});
+    saveArtefact(frameOf(confirmation), "confirm-delete-from-disk.png");
+    xdotool({"windowactivate", "--sync", confirmation});
+    xdotool({"key", "Escape"}); // No
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !mapped(confirmation); }, test::deadline(5000)));
+    for (int i = 1; i <= 60; ++i) {
+        EXPECT_TRUE(QFileInfo::exists(
+            scratch.filePath(QStringLiteral("track%1.wav").arg(i, 2, 10, QLatin1Char('0')))))
+            << "track " << i << " was deleted after No";
+    }
+
+    // Three entries queued through the list's menu (Play, Add, Queue > Add to queue), then
+    // the queue manager from the main menu (Open, Queue manager).
+    for (int row = 0; row < 3; ++row) {
+        const QPoint entry = firstEntry + QPoint(0, 30 * row);
+        click(entry);
+        const QStringList known = windowsOf(player->processId());
+        moveTo(entry);
+        xdotool({"click", "3"});
+        ASSERT_TRUE(waitForWindows(*player, known.size() + 1)) << "no list menu";
+        QTest::qWait(test::deadline(200));
+        for (const char* key : {"Down", "Down", "Down", "Right", "Down", "Return"}) {
+            xdotool({"key", key});
+            QTest::qWait(test::deadline(100));
+        }
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return windowsOf(player->processId()).size() == known.size(); },
+                            test::deadline(5000)));
+    }
+    const QString queue = menuItem(kIcon, {"Down", "Down", "Return"}, "Queue manager");
+    ASSERT_FALSE(queue.isEmpty()) << "the queue manager did not open";
+    QTest::qWait(test::deadline(500));
+    moveTo({1000, 10});
+    saveArtefact(frameOf(queue), "queue-manager.png");
+    terminate(*player);
 }
 
 // Media keys and panel applets reach the player through MPRIS; playerctl stands in for them.

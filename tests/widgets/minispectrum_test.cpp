@@ -1,5 +1,6 @@
 #include "widgets/minispectrum.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace qor;
@@ -132,6 +133,65 @@ TEST_F(MiniSpectrumTest, DisabledDrawsNothing) {
     spectrum.Draw();
     for (int x = 0; x < 90; ++x)
         EXPECT_TRUE(transparent(x, 39));
+}
+
+// Once playback stops the needles fall back as they do in silence, a frame every 50 ms, even
+// when the source still reports a level; then the meter switches off and stays drawn at rest.
+TEST_F(MiniSpectrumTest, AfterAStopTheNeedlesFallToRestThenItSwitchesOff) {
+    for (const TSpectrumStyle style : {ssVU, ssDoubleVU}) {
+        SCOPED_TRACE(int(style));
+        spectrum.setVisualisationEnabled(true);
+        spectrum.setStyle(style);
+        source.now = {1, 1};
+        spectrum.Draw();
+        ASSERT_EQ(spectrum.needle(0), 1.0f);
+        spectrum.fallToRest();
+        EXPECT_TRUE(spectrum.isFalling());
+        // Still enabled meanwhile: the analyser stays on until the needles rest.
+        EXPECT_TRUE(source.active);
+        // 1 / 0.04 = 25 frames of 50 ms; the test gives it four times that.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !spectrum.isFalling(); }, 25 * 50 * 4));
+        EXPECT_EQ(spectrum.needle(0), 0.0f);
+        if (style == ssDoubleVU) {
+            EXPECT_EQ(spectrum.needle(1), 0.0f);
+        }
+        EXPECT_FALSE(spectrum.visualisationEnabled());
+        EXPECT_FALSE(source.active);
+
+        // The frame left on screen is the meter at rest, the same as one drawn in silence.
+        const QImage rest = spectrum.frame();
+        TMiniSpectrum quiet;
+        FixedSource silence;
+        quiet.setSource(&silence);
+        quiet.setVisualisationEnabled(true);
+        quiet.setStyle(style);
+        quiet.Draw();
+        EXPECT_EQ(rest, quiet.frame());
+    }
+}
+
+// The spectrum styles have nothing to fall: they go dark at once.
+TEST_F(MiniSpectrumTest, AfterAStopTheSpectrumGoesDarkAtOnce) {
+    source.values.fill(1);
+    spectrum.Draw();
+    ASSERT_FALSE(transparent(3, 39));
+    spectrum.fallToRest();
+    EXPECT_FALSE(spectrum.isFalling());
+    EXPECT_FALSE(spectrum.visualisationEnabled());
+    for (int x = 0; x < 90; ++x)
+        EXPECT_TRUE(transparent(x, 39));
+}
+
+// A new track while the needles fall takes over: the meter follows it again.
+TEST_F(MiniSpectrumTest, PlayingAgainEndsTheFall) {
+    spectrum.setStyle(ssVU);
+    source.now = {1, 1};
+    spectrum.Draw();
+    spectrum.fallToRest();
+    spectrum.setVisualisationEnabled(true);
+    EXPECT_FALSE(spectrum.isFalling());
+    QTest::qWait(3 * TMiniSpectrum::kFrameMs);
+    EXPECT_EQ(spectrum.needle(0), 1.0f) << "a fall step ran";
 }
 
 } // namespace

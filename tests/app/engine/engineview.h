@@ -14,6 +14,8 @@ struct EngineView final : PlaybackView {
     int questions = 0;
     bool answer = true;
     bool pauseVisible = false;
+    enum class PlayState { Stopped, Paused, Playing };
+    PlayState playState = PlayState::Stopped; // the play-state icon
     bool positionEnabled = false;
     bool taskbarScrolling = false;
     bool visualisationActive = false;
@@ -31,8 +33,9 @@ struct EngineView final : PlaybackView {
     void showIndicators(const CurrentTrackRecord& track, bool) override {
         started << track.FileName;
     }
-    void showPlaying() override {}
-    void showPaused(bool) override {}
+    void showPlaying() override { playState = PlayState::Playing; }
+    void showPaused(bool) override { playState = PlayState::Paused; }
+    void showStopped() override { playState = PlayState::Stopped; }
     void showPauseButton(bool visible) override { pauseVisible = visible; }
     void setPlayPauseCaption(const QString&) override {}
     void setTaskbarState(Taskbar) override {}

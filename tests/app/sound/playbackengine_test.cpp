@@ -49,6 +49,7 @@ struct RecordingView final : PlaybackView {
     }
     void showPlaying() override {}
     void showPaused(bool) override {}
+    void showStopped() override {}
     void showPauseButton(bool visible) override { pauseVisible = visible; }
     void setPlayPauseCaption(const QString&) override {}
     void setTaskbarState(Taskbar) override {}
