@@ -78,6 +78,7 @@ int runPlayer(char* programPath, const CommandLine& line) {
     IniFile settings = config();
     const bool configCreated = createConfigIfMissing(settings);
     setLanguagePresence(detectLanguages());
+    installQtTranslation();
 
     // Opening the sound output takes about as long as building the windows: it runs on another
     // core meanwhile. Nothing touches the sound library until it is done, and no window shows
