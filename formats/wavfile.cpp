@@ -34,8 +34,13 @@ std::optional<DataChunk> findDataChunk(ByteSource& source, std::int64_t firstChu
         if (!source.readExactly(at, header))
             return std::nullopt;
         const std::uint32_t size = bytes::le32(&header[4]);
-        if (bytes::matches(header, 0, "data"))
-            return DataChunk{size, at + 8};
+        if (bytes::matches(header, 0, "data")) {
+            // Written to a pipe, the size is not known when the header goes out (ffmpeg then
+            // writes 0xFFFFFFFF); cut short, the file holds less than it states. The audio is
+            // what the file holds.
+            const std::int64_t held = source.size() - (at + 8);
+            return DataChunk{std::uint32_t(std::min<std::int64_t>(size, held)), at + 8};
+        }
         // Chunks are padded to an even length.
         at += 8 + std::int64_t(size) + (size & 1);
     }
@@ -66,7 +71,11 @@ bool TWAVfile::Read(ByteSource& source) {
         if (!source.readExactly(nextChunkSizeAt, size))
             return false;
         dataSize = bytes::le32(size.data());
-        if (const auto data = findDataChunk(source, nextChunkSizeAt - 4)) {
+        // A format chunk of odd size is followed by a pad byte.
+        auto data = findDataChunk(source, nextChunkSizeAt - 4);
+        if (!data && formatSize % 2 != 0)
+            data = findDataChunk(source, nextChunkSizeAt - 3);
+        if (data) {
             dataSize = data->size;
             audioStart = data->audioStart;
         }

@@ -168,7 +168,7 @@ Bytes wavFile(const WavFields& s) {
     fmt.resize(std::max<std::size_t>(fmt.size(), s.formatSize));
     fmt.resize(s.formatSize);
     Bytes body = text(s.wave) + text(s.fmt) + le32(s.formatSize) + fmt + s.chunksBefore +
-                 text(s.nextChunk) + le32(s.dataSize) + zeros(s.audioBytes);
+                 text(s.nextChunk) + le32(s.dataSize) + zeros(s.audioBytes.value_or(s.dataSize));
     const auto riffSize = s.riffSize >= 0 ? std::uint32_t(s.riffSize) : std::uint32_t(body.size());
     return text(s.riff) + le32(riffSize) + body;
 }

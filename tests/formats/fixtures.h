@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,7 +85,8 @@ struct WavFields {
     Bytes chunksBefore = {}; // whole chunks between the format and nextChunk
     std::string nextChunk = "data";
     std::uint32_t dataSize = 0;
-    std::size_t audioBytes = 0; // bytes actually written after the header
+    // Bytes actually written after the header; by default as many as dataSize states.
+    std::optional<std::size_t> audioBytes = std::nullopt;
     std::int64_t riffSize = -1; // -1: the size the file really has
 };
 Bytes wavFile(const WavFields& fields);

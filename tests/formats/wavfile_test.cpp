@@ -166,6 +166,37 @@ TEST(TWAVfile, ChunksBetweenTheFormatAndTheAudio) {
     EXPECT_EQ(cut.HeaderSize(), 44u);
 }
 
+TEST(TWAVfile, TheAudioIsWhatTheFileHolds) {
+    struct Case {
+        const char* name;
+        WavFields fields;
+        std::uint32_t samples;
+        std::uint32_t headerSize;
+    };
+    const Case cases[] = {
+        // ffmpeg writing to a pipe cannot go back to fill in the sizes.
+        {"streamed",
+         {.dataSize = 0xFFFFFFFF, .audioBytes = 176400, .riffSize = 0xFFFFFFFF},
+         44100,
+         44},
+        {"cut short", {.dataSize = 176400, .audioBytes = 1000}, 250, 44},
+        // An odd format chunk is followed by its pad byte.
+        {"odd format chunk",
+         {.formatSize = 17,
+          .chunksBefore = zeros(1) + riffChunk("LIST", zeros(4)),
+          .dataSize = 176400},
+         44100,
+         20 + 17 + 1 + 12 + 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TWAVfile wav = read(wavFile(c.fields));
+        ASSERT_TRUE(wav.Valid());
+        EXPECT_EQ(wav.SampleNumber(), c.samples);
+        EXPECT_EQ(wav.HeaderSize(), c.headerSize);
+    }
+}
+
 TEST(TWAVfile, ChannelCountIsSixteenBits) {
     // The count is checked whole; only its low byte is kept.
     const TWAVfile wav = read(wavFile({.channels = 256, .dataSize = 400}));
