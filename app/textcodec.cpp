@@ -28,21 +28,43 @@ constexpr bool isTextControl(char16_t c) {
     return c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r' || c == 0x1A;
 }
 
-bool hasNoStrayControls(QByteArrayView bytes) {
-    for (const char c : bytes) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code < 0x20 && !isTextControl(code))
-            return false;
+// Whether most lines of the text hold only characters that belong in a text: no control
+// characters other than tab, page breaks and the old end-of-file mark, nothing the encoding had
+// no character for, no half of a UTF-16 character, no code point without a character or for
+// private use. A hand-edited or joined list may have a
+// line in another encoding; in random bytes nearly every line has something stray.
+bool readsAsText(QStringView text) {
+    qsizetype lines = 0;
+    qsizetype strayLines = 0;
+    bool stray = false;
+    bool lineHasText = false;
+    const auto endLine = [&] {
+        if (lineHasText) {
+            ++lines;
+            strayLines += stray ? 1 : 0;
+        }
+        stray = lineHasText = false;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\n' || c == u'\r') {
+            endLine();
+            continue;
+        }
+        lineHasText = true;
+        char32_t code = c;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text[i + 1].unicode()))
+            code = QChar::surrogateToUcs4(c, text[++i].unicode());
+        // Random UTF-16 is mostly characters no name is written in.
+        const QChar::Category category = QChar::category(code);
+        if ((code < 0x20 && !isTextControl(c)) || code == QChar::ReplacementCharacter ||
+            category == QChar::Other_Surrogate || category == QChar::Other_NotAssigned ||
+            category == QChar::Other_PrivateUse)
+            stray = true;
     }
-    return true;
-}
-
-bool hasNoStrayControls(QStringView text) {
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 && !isTextControl(c.unicode()))
-            return false;
-    }
-    return true;
+    endLine();
+    return strayLines * 2 <= lines;
 }
 
 } // namespace
@@ -74,18 +96,24 @@ DecodedText decodeTextFile(const QByteArray& bytes) {
 }
 
 bool isTextFile(const QByteArray& bytes) {
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        auto decoder = QStringDecoder(QStringDecoder::Utf16);
-        const QString text = decoder.decode(bytes);
-        // The decoder passes a lone surrogate on as it is.
-        return !decoder.hasError() && QStringView(text).isValidUtf16() && hasNoStrayControls(text);
+    QByteArrayView content(bytes);
+    if (!content.startsWith("\xFF\xFE") && !content.startsWith("\xFE\xFF")) {
+        // A file cut off by a power failure may end in zeros where its last block was not
+        // written; before that, no text holds a NUL.
+        while (content.endsWith('\0'))
+            content.chop(1);
+        if (content.contains('\0'))
+            return false;
     }
-    if (!hasNoStrayControls(bytes))
-        return false;
-    if (bytes.startsWith(kUtf8Bom))
-        return QByteArrayView(bytes).sliced(kUtf8Bom.size()).isValidUtf8();
-    // Windows-1251 has a character for every byte but 0x98.
-    return QByteArrayView(bytes).isValidUtf8() || !bytes.contains('\x98');
+    // Without a byte-order mark the file is text when it reads as text in either encoding: a
+    // UTF-8 list with one line in Windows-1251 is not valid UTF-8, and the Russian capital I of
+    // its other lines (D0 98) is no Windows-1251.
+    const QByteArray body = content.toByteArray();
+    if (readsAsText(decodeTextFile(body).text))
+        return true;
+    const bool marked =
+        body.startsWith(kUtf8Bom) || body.startsWith("\xFF\xFE") || body.startsWith("\xFE\xFF");
+    return !marked && readsAsText(QString::fromUtf8(body));
 }
 
 } // namespace qor

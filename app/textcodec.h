@@ -14,9 +14,9 @@ struct DecodedText {
 };
 
 DecodedText decodeTextFile(const QByteArray& bytes);
-// Whether the bytes are text in the encoding decodeTextFile would read them in: no NUL or other
-// control character than tab, line and page breaks and the old end-of-file mark, and nothing
-// that encoding has no character for. Binary files fail it from their first few hundred bytes.
+// Whether the bytes are text: no NUL before the zeros a file may end in, and most lines free of
+// what does not belong in a text (control characters other than tab, line and page breaks and
+// the old end-of-file mark, bytes the encoding has no character for). Random bytes fail it.
 bool isTextFile(const QByteArray& bytes);
 QString decodeWindows1251(QByteArrayView bytes);
 

@@ -1,6 +1,7 @@
 #include "app/textcodec.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace qor;
 
@@ -27,5 +28,22 @@ TEST(TextCodec, PicksTheEncodingFromTheBytes) {
         const DecodedText decoded = decodeTextFile(c.bytes);
         EXPECT_EQ(decoded.text, c.text) << c.name;
         EXPECT_EQ(decoded.hadUtf8Bom, c.bom) << c.name;
+    }
+}
+
+TEST(TextCodec, RandomBytesAreNotText) {
+    // Even without a single NUL, bytes at random are not taken for a playlist's text, in any
+    // of the encodings.
+    std::mt19937 random(7);
+    for (int sample = 0; sample < 300; ++sample) {
+        QByteArray bytes(std::uniform_int_distribution<int>(256, 4096)(random), Qt::Uninitialized);
+        for (char& b : bytes)
+            b = char(std::uniform_int_distribution<int>(1, 255)(random));
+        if (sample % 3 == 1)
+            bytes.prepend("\xEF\xBB\xBF");
+        else if (sample % 3 == 2)
+            bytes.prepend("\xFF\xFE");
+        SCOPED_TRACE(sample);
+        EXPECT_FALSE(isTextFile(bytes));
     }
 }

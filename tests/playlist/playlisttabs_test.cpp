@@ -270,11 +270,17 @@ TEST_F(PlaylistTabsTest, PlaylistFilesThatAreNotTextAddNothing) {
     EXPECT_TRUE(message.startsWith(uiText(texts::Playlist::NotAPlaylist)));
     EXPECT_TRUE(message.endsWith("\n\n" + home.file("list.qorp")));
 
-    // Text in every encoding a playlist comes in is taken.
+    // Text in every encoding a playlist comes in is taken, also with a line or a name that is
+    // not quite right.
+    const QByteArray longList = QByteArray("/music/Иван - Песня.mp3|||03:00|||\r\n").repeated(4);
     const Case texts[] = {
         {"cp1251.m3u", "\xCF\xEB\xE5\xE9\xEB\xE8\xF1\xF2.mp3\r\n"},
         {"tabs.qorp", "a\tb|||00:00|||\x0c\r\n\x1a"},
         {"utf16.qorp", QByteArray("\xFF\xFE\x1F\x04\x3B\x04\r\x00\n\x00", 10)},
+        {"zeros at the end.qorp", longList + QByteArray(512, '\0')},
+        {"joined.m3u", "\xEF\xBB\xBF" + longList + "/music/caf\xE9.mp3\r\n"},
+        {"one line in cp1251.m3u", longList + "/music/\xCF\xE5\xF1\xED\xFF.mp3\r\n"},
+        {"control in a name.qorp", longList + "/music/a\x01b.mp3|||00:00|||\r\n"},
     };
     for (const Case& c : texts) {
         SCOPED_TRACE(c.name);
