@@ -247,11 +247,16 @@ std::optional<PlaylistTabs::PlaylistContent> PlaylistTabs::readPlaylist(const QS
         Q_EMIT playlistRefused(path, PlaylistRefusal::Unreadable);
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     // Lines of random bytes would be entries of junk, and saved with the list.
     if (!isTextFile(bytes)) {
         Q_EMIT playlistRefused(path, PlaylistRefusal::NotText);
         return std::nullopt;
+    }
+    // The zeros a file cut off by a power failure may end in are no entry.
+    if (!bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF")) {
+        while (bytes.endsWith('\0'))
+            bytes.chop(1);
     }
     PlaylistContent content;
     content.external = isExternalPlaylist(path);

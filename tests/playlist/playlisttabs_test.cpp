@@ -287,9 +287,11 @@ TEST_F(PlaylistTabsTest, PlaylistFilesThatAreNotTextAddNothing) {
         const QString file = home.file(c.name);
         test::writeFile(file, c.bytes);
         refused.clear();
+        tabs.list(0)->setEntries({});
         EXPECT_TRUE(tabs.openPlaylistFile(file));
         waitForAdder();
         EXPECT_TRUE(refused.isEmpty());
+        EXPECT_FALSE(tabs.list(0)->entries().join('|').contains(QChar(0)));
     }
 
     // A file that cannot be read is refused as well, for its own reason.
