@@ -35,16 +35,24 @@ bool homeTrashReady() {
     return true;
 }
 
-// Whether the file is out of its place now: in the trash, deleted for good, or gone before.
-bool removeFile(const QString& file, const FileDeletionQuestions& ask) {
+enum class Outcome { Removed, Kept, Failed };
+
+// Takes the file out of its place: into the trash, or for good when the user says so.
+Outcome removeFile(const QString& file, const FileDeletionQuestions& ask) {
     const QFileInfo info(file);
     if (!info.exists() && !info.isSymLink())
-        return true;
+        return Outcome::Removed; // gone before
+    // A folder now stands where the file was: not what the user chose.
+    if (info.isDir() && !info.isSymLink())
+        return Outcome::Failed;
     if (homeTrashReady() && QFile::moveToTrash(file))
-        return true;
+        return Outcome::Removed;
     if (!ask.confirmWithoutTrash(file))
-        return false;
-    return QFile::remove(file) || !QFileInfo::exists(file);
+        return Outcome::Kept;
+    if (QFile::remove(file))
+        return Outcome::Removed;
+    const QFileInfo after(file);
+    return after.exists() || after.isSymLink() ? Outcome::Failed : Outcome::Removed;
 }
 
 // The row holding the line now: where it was if it is still there, else its first other
@@ -61,28 +69,41 @@ qsizetype findAgain(const TrackList& list, const Line& line, const QList<qsizety
 
 } // namespace
 
-void deleteSelectedFiles(TrackList& list, const FileDeletionQuestions& ask) {
+QStringList deleteSelectedFiles(TrackList& list, const FileDeletionQuestions& ask) {
     const QPointer<TrackList> guard(&list);
     QList<Line> chosen;
     for (const qsizetype row : list.selectedRows())
         chosen.append({row, list.entry(row)});
 
     QList<Line> removed;
+    QStringList failed;
     for (const Line& line : std::as_const(chosen)) {
+        // The list closed while a question showed: the user has moved on.
+        if (!guard)
+            break;
         if (!ask.confirm(line.text))
             continue;
         const QString file = entry::playedPath(line.text);
-        if (entry::isStreamAddress(file) || removeFile(file, ask))
+        switch (entry::isStreamAddress(file) ? Outcome::Removed : removeFile(file, ask)) {
+        case Outcome::Removed:
             removed.append(line);
+            break;
+        case Outcome::Failed:
+            failed.append(file);
+            break;
+        case Outcome::Kept:
+            break;
+        }
     }
-    if (!guard)
-        return;
-    QList<qsizetype> rows;
-    for (const Line& line : std::as_const(removed)) {
-        if (const qsizetype row = findAgain(*guard, line, rows); row >= 0)
-            rows.append(row);
+    if (guard) {
+        QList<qsizetype> rows;
+        for (const Line& line : std::as_const(removed)) {
+            if (const qsizetype row = findAgain(*guard, line, rows); row >= 0)
+                rows.append(row);
+        }
+        guard->remove(rows);
     }
-    guard->remove(rows);
+    return failed;
 }
 
 } // namespace qor

@@ -28,6 +28,10 @@ QString refusedPathsMessage(const QStringList& paths) {
     return withNames(uiText(texts::Playlist::CantAddFiles), paths);
 }
 
+QString undeletedFilesMessage(const QStringList& files) {
+    return withNames(uiText(texts::Playlist::CantDeleteFiles), files);
+}
+
 QString refusedPlaylistMessage(const QString& path, PlaylistRefusal why) {
     return withNames(uiText(why == PlaylistRefusal::NotText ? texts::Playlist::NotAPlaylist
                                                             : texts::Playlist::CantReadPlaylist),

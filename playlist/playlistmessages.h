@@ -11,6 +11,9 @@ namespace qor {
 // Files not added because an entry cannot hold their paths ("|" or a line break in them).
 QString refusedPathsMessage(const QStringList& paths);
 
+// Files that were to be deleted from the disk but are still there.
+QString undeletedFilesMessage(const QStringList& files);
+
 // Why a playlist file given to open added nothing.
 enum class PlaylistRefusal {
     Unreadable, // gone, a folder, or not ours to read

@@ -671,15 +671,17 @@ void PlaylistWindow::deleteFiles() {
                    this, uiText(texts::Playlist::Confirmation), file + u'\n' + uiText(question),
                    QMessageBox::Yes | QMessageBox::No, preferred) == QMessageBox::Yes;
     };
-    // Files go to the trash, from where the user can take them back; only where the disk has
-    // none are they deleted for good, and then on a second word.
-    deleteSelectedFiles(*l, {[&ask](const QString& line) {
-                                 return ask(entry::playedPath(line), texts::Playlist::AreYouSure,
-                                            QMessageBox::Yes);
-                             },
-                             [&ask](const QString& file) {
-                                 return ask(file, texts::Playlist::NoTrash, QMessageBox::No);
-                             }});
+    // Files go to the trash, from where the user can take them back; only where the trash
+    // cannot take one is it deleted for good, and then on a second word.
+    const QStringList failed = deleteSelectedFiles(
+        *l, {[&ask](const QString& line) {
+                 return ask(entry::playedPath(line), texts::Playlist::AreYouSure, QMessageBox::Yes);
+             },
+             [&ask](const QString& file) {
+                 return ask(file, texts::Playlist::CantTrash, QMessageBox::No);
+             }});
+    if (!failed.isEmpty())
+        tell(undeletedFilesMessage(failed));
 }
 
 void PlaylistWindow::exportHtml() {

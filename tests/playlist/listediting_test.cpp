@@ -195,17 +195,43 @@ TEST(ListEditing, DeleteFilesFindsItsEntriesAgainAfterEachQuestion) {
                                [](const QString&) { return false; }});
     EXPECT_EQ(list.entries(), QStringList({"new", "c"}));
 
-    // The list goes while a question shows: the files go as confirmed, nothing else happens.
+    // The list goes while a question shows: the file confirmed goes, nothing more is asked.
     test::writeFile(a, "x");
+    test::writeFile(b, "x");
     auto closing = std::make_unique<TrackList>();
-    closing->setEntries({a});
+    closing->setEntries({a, b});
     closing->select(0);
+    closing->select(1);
+    int asked = 0;
     deleteSelectedFiles(*closing, {[&](const QString&) {
+                                       ++asked;
                                        closing.reset();
                                        return true;
                                    },
                                    [](const QString&) { return false; }});
+    EXPECT_EQ(asked, 1);
     EXPECT_FALSE(QFile::exists(a));
+    EXPECT_TRUE(QFile::exists(b));
+}
+
+TEST(ListEditing, DeleteFilesTellsWhatCouldNotBeDeleted) {
+    QTemporaryDir dir;
+    const test::EnvGuard dataHome("XDG_DATA_HOME", QFile::encodeName(dir.filePath("data")));
+    // A folder now stands where the file was: it is not thrown away in the file's stead.
+    const QString folder = dir.filePath("was a file.mp3");
+    QDir(dir.path()).mkpath("was a file.mp3/inside");
+    const QString file = dir.filePath("file.mp3");
+    test::writeFile(file, "x");
+    TrackList list;
+    list.setEntries({folder + "|||00:00|||", file});
+    list.select(0);
+    list.select(1);
+    const QStringList failed = deleteSelectedFiles(
+        list, {[](const QString&) { return true; }, [](const QString&) { return true; }});
+    EXPECT_EQ(failed, QStringList({folder}));
+    EXPECT_TRUE(QFileInfo(folder + "/inside").isDir());
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(list.entries(), QStringList({folder + "|||00:00|||"}));
 }
 
 } // namespace
