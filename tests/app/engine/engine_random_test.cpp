@@ -266,8 +266,9 @@ private:
 };
 
 TEST_F(EngineRandom, FixedSeeds) {
-    // Fewer under the sanitizers, which run several times slower on a loaded machine.
-    const unsigned seeds = test::kSlowdown == 1 ? 1000 : 500;
+    // Fewer under the sanitizers: 500 took 80 s alone there, too close to the time limit on a
+    // machine that runs other tests beside it.
+    const unsigned seeds = test::kSlowdown == 1 ? 1000 : 250;
     for (unsigned seed = 1; seed <= seeds; ++seed) {
         runSequence(seed, 40);
         ASSERT_EQ(failure(), "") << "seed " << seed;
