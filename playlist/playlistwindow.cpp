@@ -756,6 +756,7 @@ void PlaylistWindow::restoreFromSettings(const QRect& main) {
 
 void PlaylistWindow::showEvent(QShowEvent* event) {
     retranslate();
+    m_sinceShown.start();
     QWidget::showEvent(event);
     Q_EMIT visibilityChanged(true);
 }
@@ -773,7 +774,11 @@ void PlaylistWindow::closeEvent(QCloseEvent* event) {
 
 void PlaylistWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    if (!m_mainWindow || !isVisible())
+    // A window manager may report passing places while it maps the window (the screen's
+    // corner, the frame's offset) before the one it settles on; docking to those would move
+    // the window away from where it belongs.
+    constexpr qint64 kMappingMs = 1000;
+    if (!m_mainWindow || !isVisible() || m_sinceShown.elapsed() < kMappingMs)
         return;
     const QScreen* where = screen();
     const QPoint workArea = where ? where->availableGeometry().topLeft() : QPoint();

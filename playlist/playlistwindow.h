@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -111,6 +112,9 @@ private:
     PlayerActions& m_actions;
     const skin::SkinManager& m_skins;
     QPointer<QWidget> m_mainWindow;
+    // Since the window was last shown: the window manager's own moves while it maps the window
+    // are no drag of the user's, and take no docking.
+    QElapsedTimer m_sinceShown;
     QPointer<TrackList> m_shown;
     QPointer<TrackInfoWindow> m_infoWindow;
     QueueManager* m_queueManager;

@@ -589,6 +589,7 @@ TEST_F(PlayerUnderX, BothWindowsComeBackFromMinimisedAndFromTheTray) {
     const QString playlist = windowTitled(*player, "^Плейлист$");
     ASSERT_FALSE(playlist.isEmpty()) << "the playlist window's title is not its own text";
     const QRect mainPlace = geometryOf(main);
+    const QRect playlistPlace = geometryOf(playlist);
 
     const auto bothBack = [&](const char* how) {
         const bool back = QTest::qWaitFor(
@@ -643,9 +644,10 @@ TEST_F(PlayerUnderX, BothWindowsComeBackFromMinimisedAndFromTheTray) {
     ASSERT_TRUE(handOver({}));
     ASSERT_TRUE(bothBack("a second copy, in the tray"));
 
-    // The main window is where it was. (The playlist window is shown anew each time, and the
-    // window manager's first report of where it put it can make the docking snap it away.)
+    // Both windows are where they were: the window manager's passing reports while it maps
+    // the playlist window again do not make it dock somewhere else.
     EXPECT_EQ(geometryOf(main), mainPlace);
+    EXPECT_EQ(geometryOf(playlist), playlistPlace);
     terminate(*player);
 }
 
