@@ -8,6 +8,7 @@
 #include "app/traymode.h"
 #include "platform/skin/skinmanager.h"
 #include "playerfixture.h"
+#include "playerparts.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/playlistwindow.h"
 #include "playlist/tracklist.h"
@@ -32,7 +33,7 @@ using namespace qor;
 
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test, protected test::PlayerParts {
 protected:
     static void SetUpTestSuite() { SoundLibrary::initialiseGStreamer(); }
 
@@ -49,12 +50,6 @@ protected:
     }
     QString runningString() { return window().findChild<TQORRunString*>()->text(); }
 
-    test::TempHome home;
-    SoundLibrary sound;
-    PlayerState state;
-    PlaylistTabs tabs;
-    PlaybackEngine engine{sound, state, tabs};
-    skin::SkinManager skins;
     std::unique_ptr<MainWindow> m_window;
 };
 

@@ -1,11 +1,8 @@
 // The main menu (the icon panel's and the tray icon's) reads each item's own language key.
 
-#include "app/playbackengine.h"
 #include "app/playeractions.h"
-#include "app/playerstate.h"
-#include "app/sound/soundlibrary.h"
 #include "options/language.h"
-#include "playlist/playlisttabs.h"
+#include "playerparts.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -33,26 +30,12 @@ QStringList itemsOf(const QMenu& menu) {
 }
 
 TEST(PlayerActions, MainMenuItemsReadTheirOwnKeys) {
-    // A language file whose every text is its own section and key shows which key an item
-    // reads, also where two keys share a text.
-    test::TempHome home;
-    QByteArray keys;
-    QString section;
-    for (const TextKey& key : texts::all()) {
-        if (section != QLatin1StringView(key.section)) {
-            section = QLatin1StringView(key.section);
-            keys += "[" + section.toUtf8() + "]\n";
-        }
-        keys += QByteArray(key.key) + "=" + key.section + "/" + key.key + "\n";
-    }
-    test::writeFile(home.file("Language/Keys.lng"), keys);
-
-    SoundLibrary sound;
-    PlayerState state;
-    PlaylistTabs tabs;
-    PlaybackEngine engine(sound, state, tabs);
-    PlayerActions actions(engine, state, tabs);
-    actions.retranslate(LanguageFile(home.file("Language/Keys.lng")));
+    // Under a language file of keys the texts show which key an item reads, also where two
+    // keys share a text.
+    test::PlayerParts parts;
+    test::writeFile(parts.home.file("Language/Keys.lng"), test::keyedLanguageFile());
+    PlayerActions actions(parts.engine, parts.state, parts.tabs);
+    actions.retranslate(LanguageFile(parts.home.file("Language/Keys.lng")));
     EXPECT_EQ(itemsOf(*actions.mainMenu()),
               QStringList({
                   "Main/Open [Main/File, Main/Folder, Main/Playlist, NetStream/URL]",

@@ -8,6 +8,7 @@
 #include "app/playerstate.h"
 #include "app/sound/soundlibrary.h"
 #include "platform/skin/skinmanager.h"
+#include "playerparts.h"
 #include "playlist/filetags.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/tracklist.h"
@@ -20,7 +21,7 @@
 
 namespace qor::test {
 
-class PlayerFixture : public ::testing::Test {
+class PlayerFixture : public ::testing::Test, protected PlayerParts {
 protected:
     static void SetUpTestSuite() {
         SoundLibrary::initialiseGStreamer();
@@ -55,12 +56,6 @@ protected:
 
     static constexpr const char* kTracks[] = {"a", "b", "c"};
     static inline std::unique_ptr<QTemporaryDir> s_tracks;
-    TempHome home;
-    SoundLibrary sound;
-    PlayerState state;
-    PlaylistTabs tabs;
-    PlaybackEngine engine{sound, state, tabs};
-    skin::SkinManager skins;
     MainWindow main{engine, state, tabs, skins, false};
 };
 

@@ -157,6 +157,18 @@ protected:
         return QImage(file);
     }
 
+    // Whether the picture of the area changes within a second (the time digits while a track
+    // plays); asked again until the deadline.
+    bool changesWithinASecond(const QRect& area) {
+        return QTest::qWaitFor(
+            [&] {
+                const QImage before = grab(area);
+                QTest::qWait(1100);
+                return !before.isNull() && grab(area) != before;
+            },
+            test::deadline(15000));
+    }
+
     // "--sync" waits for the pointer to move, so it is not asked to stay where it is.
     void moveTo(QPoint at) {
         if (at == m_pointer)
@@ -384,15 +396,7 @@ TEST_F(PlayerUnderX, PlaysPausesAndKeepsWhatItPlayed) {
 
     // A second copy hands the file over; it plays.
     ASSERT_TRUE(handOver({mp3}));
-    QImage before;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            before = grab(kTimeDigits);
-            QTest::qWait(1100);
-            return !before.isNull() && grab(kTimeDigits) != before;
-        },
-        test::deadline(15000)))
-        << "the time display does not move";
+    ASSERT_TRUE(changesWithinASecond(kTimeDigits)) << "the time display does not move";
     // The look of the playing window, kept for people to see.
     const QString artefacts = QStringLiteral(QOR_TEST_ARTEFACTS);
     QDir().mkpath(artefacts);
@@ -759,15 +763,7 @@ TEST_F(PlayerUnderX, PicturesOfTheWindows) {
     const QString playlist = windowTitled(*player, "^Плейлист");
 
     ASSERT_TRUE(handOver({music}));
-    QImage before;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            before = grab(kTimeDigits);
-            QTest::qWait(1100);
-            return !before.isNull() && grab(kTimeDigits) != before;
-        },
-        test::deadline(15000)))
-        << "the time display does not move";
+    ASSERT_TRUE(changesWithinASecond(kTimeDigits)) << "the time display does not move";
     QTest::qWait(1000); // the running string has slid in, the bars are up
     moveTo({1000, 10}); // the pointer out of the pictures
     saveArtefact(kMainWindow, "main-window-playing-block.png");

@@ -5,6 +5,7 @@
 #include "app/sound/soundlibrary.h"
 #include "options/language.h"
 #include "platform/skin/skinmanager.h"
+#include "playerparts.h"
 #include "playlist/addurldialog.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/playlistwindow.h"
@@ -104,7 +105,7 @@ TEST(TrackItemDelegate, StationsAreDrawnAlikeWhateverTheScheme) {
     EXPECT_NE(render("/music/live|Station||00:00|||"), plain); // a file shows its time
 }
 
-class PlaylistWindowTest : public ::testing::Test {
+class PlaylistWindowTest : public ::testing::Test, protected test::PlayerParts {
 protected:
     static void SetUpTestSuite() { SoundLibrary::initialiseGStreamer(); }
 
@@ -120,12 +121,6 @@ protected:
         QTest::keyClicks(search(), text);
     }
 
-    test::TempHome home;
-    SoundLibrary sound;
-    PlayerState state;
-    PlaylistTabs tabs;
-    PlaybackEngine engine{sound, state, tabs};
-    skin::SkinManager skins;
     PlayerActions actions{engine, state, tabs};
     PlaylistWindow window{engine, state, tabs, actions, skins};
 };
@@ -416,18 +411,9 @@ QStringList shownMenu(const std::function<void()>& open) {
 
 TEST_F(PlaylistWindowTest, EveryMenuItemReadsItsOwnKey) {
     using namespace texts;
-    // A language file whose every text is its own section and key shows which key an item
-    // reads; under Russian.lng the user sees the defaults.
-    QByteArray keys;
-    QString section;
-    for (const TextKey& key : texts::all()) {
-        if (section != QLatin1StringView(key.section)) {
-            section = QLatin1StringView(key.section);
-            keys += "[" + section.toUtf8() + "]\n";
-        }
-        keys += QByteArray(key.key) + "=" + key.section + "/" + key.key + "\n";
-    }
-    test::writeFile(home.file("Language/Keys.lng"), keys);
+    // Under a language file of keys the texts show which key an item reads; under
+    // Russian.lng the user sees the defaults.
+    test::writeFile(home.file("Language/Keys.lng"), test::keyedLanguageFile());
 
     const auto opener = [&](const char* button) {
         return [this, button] {

@@ -7,6 +7,7 @@
 #include "app/playeractions.h"
 #include "app/sound/soundlibrary.h"
 #include "platform/skin/skinmanager.h"
+#include "playerparts.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/playlistwindow.h"
 #include "playlist/queuemanager.h"
@@ -112,7 +113,7 @@ void expectTextsFit(const QWidget& window) {
         }
 }
 
-class WindowTexts : public ::testing::TestWithParam<const char*> {
+class WindowTexts : public ::testing::TestWithParam<const char*>, protected test::PlayerParts {
 protected:
     static void SetUpTestSuite() { SoundLibrary::initialiseGStreamer(); }
 
@@ -120,12 +121,6 @@ protected:
         config().writeString(u"Language", u"Current", QString::fromLatin1(GetParam()));
     }
 
-    test::TempHome home;
-    SoundLibrary sound;
-    PlayerState state;
-    PlaylistTabs tabs;
-    PlaybackEngine engine{sound, state, tabs};
-    skin::SkinManager skins;
     PlayerActions actions{engine, state, tabs};
     PlaylistWindow window{engine, state, tabs, actions, skins};
 };

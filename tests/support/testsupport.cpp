@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "options/texts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -91,6 +93,19 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         file.write(bytes);
     }
+}
+
+QByteArray keyedLanguageFile() {
+    QByteArray file;
+    QString section;
+    for (const TextKey& key : texts::all()) {
+        if (section != QLatin1StringView(key.section)) {
+            section = QLatin1StringView(key.section);
+            file += "[" + section.toUtf8() + "]\n";
+        }
+        file += QByteArray(key.key) + "=" + key.section + "/" + key.key + "\n";
+    }
+    return file;
 }
 
 QString playerBinary() {

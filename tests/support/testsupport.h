@@ -80,6 +80,9 @@ QByteArray readFile(const QString& path);
 // Runs a tool that makes a fixture (sox, lame, ffmpeg ...); a tool that fails fails the test.
 void runTool(const QString& program, const QStringList& args);
 void writeFile(const QString& path, const QByteArray& bytes);
+// A language file whose every text is its own section and key ("Main/Open"): it shows which
+// key a window reads for each text, also where two keys share a text.
+QByteArray keyedLanguageFile();
 
 // The built player, and the shipped data folder the build tree lays beside it.
 QString playerBinary();
