@@ -219,8 +219,9 @@ void PlaylistWindow::buildMenus() {
     m_searchMenu = new QMenu(this);
     m_queueMenu = new QMenu(m_listMenu);
 
-    // Relayed as a signal, not through trigger(): the command runs whatever state the shared
-    // action's own menus leave it in.
+    // Items of this window's own with the texts the playlist window gives them, relayed as a
+    // signal rather than through trigger(), which does nothing while another menu has left the
+    // shared action disabled.
     const auto relay = [this](QMenu* menu, QAction* command) {
         QAction* action = menu->addAction(QString());
         connect(action, &QAction::triggered, command, &QAction::triggered);

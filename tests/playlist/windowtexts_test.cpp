@@ -150,7 +150,7 @@ TEST_P(WindowTexts, PlaylistWindow) {
     }
     expectTextsFit(window);
 
-    // Narrower than its own: the list still has no horizontal bar.
+    // Taller, at the narrowest it may be: the list still has no horizontal bar.
     window.resize(330, 400);
     QApplication::processEvents();
     EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
