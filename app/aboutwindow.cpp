@@ -1,7 +1,7 @@
 #include "app/aboutwindow.h"
 
-#include "app/version.h"
-#include "options/language.h"
+#include "core/language.h"
+#include "core/version.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "app/exitsettings.h"
 
-#include "app/inidocument.h"
-#include "app/version.h"
+#include "core/inidocument.h"
+#include "core/version.h"
 
 namespace qor {
 

@@ -1,11 +1,11 @@
 #include "app/keydispatch.h"
 
-#include "app/config.h"
-#include "app/inidocument.h"
 #include "app/mainwindow.h"
 #include "app/playbackengine.h"
 #include "app/playeractions.h"
 #include "app/traymode.h"
+#include "core/config.h"
+#include "core/inidocument.h"
 #include "options/hotkeys.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/playlistwindow.h"

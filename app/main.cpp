@@ -1,6 +1,6 @@
-#include "app/commandline.h"
 #include "app/startup.h"
-#include "app/version.h"
+#include "core/commandline.h"
+#include "core/version.h"
 #include "platform/mpris.h"
 
 #include <cstdio>

@@ -1,8 +1,8 @@
 #include "app/opencommands.h"
 
 #include "app/playbackengine.h"
-#include "app/version.h"
-#include "options/language.h"
+#include "core/language.h"
+#include "core/version.h"
 #include "playlist/addurldialog.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/trackadder.h"

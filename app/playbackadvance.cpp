@@ -1,13 +1,13 @@
 // What plays next: the end of a track, Next and Previous, double-clicks, the queue, the open
 // command, and the track kept across a restart.
 
-#include "app/config.h"
 #include "app/playbackengine.h"
 #include "app/playbackview.h"
-#include "app/programfolder.h"
 #include "app/sound/soundstream.h"
-#include "app/version.h"
-#include "options/language.h"
+#include "core/config.h"
+#include "core/language.h"
+#include "core/programfolder.h"
+#include "core/version.h"
 #include "playlist/entry.h"
 #include "playlist/filetags.h"
 #include "playlist/playlisttabs.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/filecommand.h"
 #include "app/playerstate.h"
 #include "app/sound/soundanalyser.h"
+#include "core/filecommand.h"
 
 #include <QObject>
 #include <QPointer>

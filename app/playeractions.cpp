@@ -2,7 +2,7 @@
 
 #include "app/maindisplay.h"
 #include "app/playbackengine.h"
-#include "options/language.h"
+#include "core/language.h"
 #include "playlist/entry.h"
 #include "playlist/listediting.h"
 #include "playlist/playlisttabs.h"

@@ -1,6 +1,6 @@
 #include "app/proxysettings.h"
 
-#include "app/config.h"
+#include "core/config.h"
 
 #include <QEventLoop>
 #include <qt6keychain/keychain.h>

@@ -1,9 +1,9 @@
 #include "app/trackinformation.h"
 
-#include "app/textcodec.h"
+#include "core/language.h"
+#include "core/textcodec.h"
 #include "formats/wavfile.h"
 #include "formats/wmafile.h"
-#include "options/language.h"
 
 #include <QLocale>
 

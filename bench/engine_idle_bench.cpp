@@ -7,8 +7,8 @@
 
 #include "app/playbackengine.h"
 #include "app/playerstate.h"
-#include "app/programfolder.h"
 #include "app/sound/soundlibrary.h"
+#include "core/programfolder.h"
 #include "playlist/filetags.h"
 #include "playlist/playlisttabs.h"
 

@@ -1,5 +1,5 @@
 // Records on the command channel come from other processes.
-#include "app/filecommand.h"
+#include "core/filecommand.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
 // The flag picture of a language file: hexadecimal text, then a BMP image.
-#include "options/language.h"
+#include "core/language.h"
 
 #include <QImage>
 

@@ -1,5 +1,5 @@
 // Settings and language files come from the user's disk, possibly from another system.
-#include "app/inidocument.h"
+#include "core/inidocument.h"
 
 #include <cstdlib>
 

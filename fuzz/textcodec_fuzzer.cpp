@@ -1,5 +1,5 @@
 // Text files in UTF-8, UTF-16 or Windows-1251, with or without a byte-order mark.
-#include "app/textcodec.h"
+#include "core/textcodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

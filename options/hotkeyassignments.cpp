@@ -1,10 +1,10 @@
 #include "options/hotkeyassignments.h"
 
-#include "app/config.h"
-#include "app/inidocument.h"
-#include "app/programfolder.h"
+#include "core/config.h"
+#include "core/inidocument.h"
+#include "core/language.h"
+#include "core/programfolder.h"
 #include "options/hotkeys.h"
-#include "options/language.h"
 
 namespace qor::hotkeys {
 

@@ -1,7 +1,7 @@
 #include "options/hotkeys.h"
 
-#include "app/config.h"
-#include "app/inidocument.h"
+#include "core/config.h"
+#include "core/inidocument.h"
 
 #include <QHash>
 #include <QKeySequence>

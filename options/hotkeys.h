@@ -1,6 +1,6 @@
 #pragma once
 
-#include "options/texts.h"
+#include "core/texts.h"
 
 #include <QString>
 #include <QStringView>

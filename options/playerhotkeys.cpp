@@ -1,6 +1,6 @@
 #include "options/playerhotkeys.h"
 
-#include "options/language.h"
+#include "core/language.h"
 
 #include <QGroupBox>
 #include <QHeaderView>

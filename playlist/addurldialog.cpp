@@ -1,6 +1,6 @@
 #include "playlist/addurldialog.h"
 
-#include "options/language.h"
+#include "core/language.h"
 #include "playlist/filetags.h"
 
 #include <QDialogButtonBox>

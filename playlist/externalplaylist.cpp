@@ -1,6 +1,6 @@
 #include "playlist/externalplaylist.h"
 
-#include "app/textcodec.h"
+#include "core/textcodec.h"
 #include "playlist/entry.h"
 #include "playlist/playlistfile.h"
 

@@ -1,6 +1,6 @@
 #include "playlist/filetags.h"
 
-#include "app/textcodec.h"
+#include "core/textcodec.h"
 #include "formats/bytesource.h"
 #include "formats/cachedsource.h"
 #include "formats/id3v1texts.h"

@@ -1,6 +1,6 @@
 #include "playlist/playlistfile.h"
 
-#include "app/textcodec.h"
+#include "core/textcodec.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
 #include "playlist/playlistmessages.h"
 
-#include "options/language.h"
+#include "core/language.h"
 
 namespace qor {
 

@@ -2,7 +2,7 @@
 
 #include "app/playbackengine.h"
 #include "app/playerstate.h"
-#include "options/language.h"
+#include "core/language.h"
 #include "playlist/entrydragmover.h"
 #include "playlist/trackitemdelegate.h"
 #include "playlist/tracklist.h"

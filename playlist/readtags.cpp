@@ -1,7 +1,7 @@
 #include "playlist/readtags.h"
 
-#include "app/config.h"
-#include "app/textcodec.h"
+#include "core/config.h"
+#include "core/textcodec.h"
 #include "playlist/entry.h"
 #include "playlist/filetags.h"
 #include "playlist/tracklist.h"

@@ -1,6 +1,6 @@
 #include "playlist/trackitemdelegate.h"
 
-#include "options/language.h"
+#include "core/language.h"
 #include "playlist/entry.h"
 #include "playlist/tracklist.h"
 

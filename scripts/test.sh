@@ -15,6 +15,9 @@ step() { printf '\n== %s\n' "$*"; }
 step "format (.clang-format)"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
+step "layers"
+scripts/check-layers.sh
+
 step "build (RelWithDebInfo)"
 cmake --preset default -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build --preset default -j "$jobs"

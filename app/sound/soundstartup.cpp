@@ -1,8 +1,8 @@
 #include "app/sound/soundstartup.h"
 
-#include "app/inifile.h"
 #include "app/sound/soundlibrary.h"
 #include "app/sound/soundoutput.h"
+#include "core/inifile.h"
 
 namespace qor {
 

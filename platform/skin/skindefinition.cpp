@@ -1,7 +1,7 @@
 #include "platform/skin/skindefinition.h"
 
-#include "app/inidocument.h"
-#include "app/textcodec.h"
+#include "core/inidocument.h"
+#include "core/textcodec.h"
 #include "platform/skin/optionstext.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "platform/skin/skinmanager.h"
 
-#include "app/config.h"
-#include "app/programfolder.h"
+#include "core/config.h"
+#include "core/programfolder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "app/config.h"
 #include "app/exitsettings.h"
-#include "app/inidocument.h"
+#include "core/config.h"
+#include "core/inidocument.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The main window as a view: what it shows for what the engine tells it, offscreen.
 #include "app/aboutwindow.h"
-#include "app/config.h"
 #include "app/mainwindow.h"
 #include "app/playbackengine.h"
 #include "app/playeractions.h"
 #include "app/sound/soundlibrary.h"
 #include "app/traymode.h"
+#include "core/config.h"
 #include "platform/skin/skinmanager.h"
 #include "playerfixture.h"
 #include "playerparts.h"

@@ -1,7 +1,7 @@
 // The main menu (the icon panel's and the tray icon's) reads each item's own language key.
 
 #include "app/playeractions.h"
-#include "options/language.h"
+#include "core/language.h"
 #include "playerparts.h"
 #include "testsupport.h"
 

@@ -2,11 +2,11 @@
 
 // The player's parts as start-up puts them together, with the main window, over three
 // generated 20 s tracks in the first list, played in real time to a silent output.
-#include "app/config.h"
 #include "app/mainwindow.h"
 #include "app/playbackengine.h"
 #include "app/playerstate.h"
 #include "app/sound/soundlibrary.h"
+#include "core/config.h"
 #include "platform/skin/skinmanager.h"
 #include "playerparts.h"
 #include "playlist/filetags.h"

@@ -1,5 +1,5 @@
-#include "app/config.h"
 #include "app/proxysettings.h"
+#include "core/config.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>

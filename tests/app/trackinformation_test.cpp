@@ -1,6 +1,6 @@
 #include "app/trackinformation.h"
+#include "core/language.h"
 #include "formats/wavfile.h"
-#include "options/language.h"
 #include "testsupport.h"
 #include "widgets/trackinfowindow.h"
 

@@ -1,6 +1,6 @@
 // The real player under a private X server.
 #include "../app/sound/netservers.h"
-#include "app/inifile.h"
+#include "core/inifile.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -345,7 +345,7 @@ TEST_F(PlayerUnderX, FirstRunShowsTheWindowAndTheCreatedBox) {
     // The main window, the playlist window and the "Configuration file has been created." box.
     ASSERT_TRUE(waitForWindows(*player, 3));
     EXPECT_EQ(readFile(home.filePath("QOR.ini")),
-              readFile(QStringLiteral(QOR_TEST_DATA "/app/data/QOR.ini.golden")));
+              readFile(QStringLiteral(QOR_TEST_DATA "/core/data/QOR.ini.golden")));
     EXPECT_TRUE(QFileInfo(home.filePath("Pls")).isDir());
 
     // A second start hands its file over and ends without a window of its own.

@@ -1,5 +1,5 @@
 // The key page, offscreen: keys captured into the selected row and stored at once.
-#include "app/config.h"
+#include "core/config.h"
 #include "options/hotkeys.h"
 #include "options/playerhotkeys.h"
 #include "testsupport.h"

@@ -1,4 +1,4 @@
-#include "app/filecommand.h"
+#include "core/filecommand.h"
 #include "platform/singleinstance.h"
 #include "testsupport.h"
 

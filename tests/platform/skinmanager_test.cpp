@@ -1,4 +1,4 @@
-#include "app/config.h"
+#include "core/config.h"
 #include "platform/skin/skinmanager.h"
 #include "testsupport.h"
 #include "zipfixture.h"

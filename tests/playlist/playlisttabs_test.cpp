@@ -1,8 +1,8 @@
 // The tab set against real files in a temporary program folder.
 
-#include "app/config.h"
 #include "app/playerstate.h"
-#include "options/language.h"
+#include "core/config.h"
+#include "core/language.h"
 #include "playlist/playlistmessages.h"
 #include "playlist/playlisttabs.h"
 #include "testsupport.h"

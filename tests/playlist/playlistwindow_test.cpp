@@ -1,9 +1,9 @@
 // The playlist window offscreen: how an entry is drawn, quick search, the tab commands.
-#include "app/config.h"
 #include "app/playbackengine.h"
 #include "app/playeractions.h"
 #include "app/sound/soundlibrary.h"
-#include "options/language.h"
+#include "core/config.h"
+#include "core/language.h"
 #include "platform/skin/skinmanager.h"
 #include "playerparts.h"
 #include "playlist/addurldialog.h"

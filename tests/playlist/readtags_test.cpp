@@ -1,4 +1,4 @@
-#include "app/config.h"
+#include "core/config.h"
 #include "playlist/entry.h"
 #include "playlist/readtags.h"
 #include "playlist/tracklist.h"

@@ -2,10 +2,10 @@
 // shown, at the windows' own sizes. The suite runs twice: as it is, and on a screen of twice
 // the pixel density (QT_SCALE_FACTOR=2).
 #include "app/aboutwindow.h"
-#include "app/config.h"
 #include "app/playbackengine.h"
 #include "app/playeractions.h"
 #include "app/sound/soundlibrary.h"
+#include "core/config.h"
 #include "platform/skin/skinmanager.h"
 #include "playerparts.h"
 #include "playlist/playlisttabs.h"

@@ -1,6 +1,6 @@
 #include "testsupport.h"
 
-#include "options/texts.h"
+#include "core/texts.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 // whatever they do to the lists and the queue, the waiting command carries on safely or gives
 // way.
 
+#include "core/language.h"
 #include "enginefixture.h"
-#include "options/language.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 // Playback over the scripted sound: three files in the first tab, a station in a second.
-#include "app/config.h"
 #include "app/playbackengine.h"
 #include "app/playerstate.h"
+#include "core/config.h"
 #include "engineview.h"
 #include "fakesound.h"
 #include "playlist/filetags.h"

@@ -1,11 +1,11 @@
 // The playback engine run headless: short generated tracks played in real time to a silent
 // output, streams from a real Icecast server, and a view that records what would be shown.
 
-#include "app/config.h"
 #include "app/playbackengine.h"
 #include "app/playbackview.h"
 #include "app/sound/soundlibrary.h"
 #include "app/sound/soundstream.h"
+#include "core/config.h"
 #include "netservers.h"
 #include "playlist/filetags.h"
 #include "playlist/playlisttabs.h"

@@ -1,6 +1,6 @@
-#include "app/config.h"
-#include "app/programfolder.h"
-#include "platform/readonlymedium.h"
+#include "core/config.h"
+#include "core/programfolder.h"
+#include "core/readonlymedium.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>

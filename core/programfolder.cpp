@@ -1,6 +1,6 @@
-#include "app/programfolder.h"
+#include "core/programfolder.h"
 
-#include "platform/readonlymedium.h"
+#include "core/readonlymedium.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "app/textcodec.h"
+#include "core/textcodec.h"
 
 #include <QStringDecoder>
 #include <array>

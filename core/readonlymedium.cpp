@@ -1,4 +1,4 @@
-#include "platform/readonlymedium.h"
+#include "core/readonlymedium.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/inidocument.h"
-#include "options/texts.h"
+#include "core/inidocument.h"
+#include "core/texts.h"
 
 #include <QImage>
 #include <QString>

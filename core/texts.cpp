@@ -1,4 +1,4 @@
-#include "options/texts.h"
+#include "core/texts.h"
 
 namespace qor::texts {
 
@@ -6,7 +6,7 @@ namespace {
 
 constexpr TextKey kAll[] = {
 #define QOR_TEXT(section, id, key, text) section::id,
-#include "options/texts.def"
+#include "core/texts.def"
 #undef QOR_TEXT
 };
 

@@ -1,6 +1,6 @@
-#include "app/config.h"
-#include "app/inidocument.h"
-#include "options/language.h"
+#include "core/config.h"
+#include "core/inidocument.h"
+#include "core/language.h"
 #include "testsupport.h"
 
 #include <QRegularExpression>

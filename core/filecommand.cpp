@@ -1,6 +1,6 @@
-#include "app/filecommand.h"
+#include "core/filecommand.h"
 
-#include "app/commandline.h"
+#include "core/commandline.h"
 
 #include <QDir>
 #include <QFile>

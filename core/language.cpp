@@ -1,7 +1,7 @@
-#include "options/language.h"
+#include "core/language.h"
 
-#include "app/config.h"
-#include "app/programfolder.h"
+#include "core/config.h"
+#include "core/programfolder.h"
 
 #include <QDir>
 
@@ -13,7 +13,7 @@ constexpr auto kLanguageFolder = QLatin1StringView("Language");
 
 // A 16 x 13, 24-bit BMP: a grey globe on white, for languages without a flag of their own.
 constexpr char kBuiltInIconHex[] =
-#include "options/builtinlanguageicon.inc"
+#include "core/builtinlanguageicon.inc"
     ;
 
 LanguagePresence& presence() {

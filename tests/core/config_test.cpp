@@ -1,4 +1,4 @@
-#include "app/config.h"
+#include "core/config.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -16,7 +16,7 @@ TEST(Config, FirstRunWritesTheDefaultFileOnce) {
     IniFile file = config();
     ASSERT_TRUE(createConfigIfMissing(file));
     EXPECT_EQ(readFile(home.file("QOR.ini")),
-              readFile(QStringLiteral(QOR_TEST_DATA "/app/data/QOR.ini.golden")));
+              readFile(QStringLiteral(QOR_TEST_DATA "/core/data/QOR.ini.golden")));
 
     file.writeInteger(u"Volume", u"Last", 100);
     EXPECT_FALSE(createConfigIfMissing(file));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/inifile.h"
+#include "core/inifile.h"
 
 namespace qor {
 

@@ -17,7 +17,7 @@ namespace texts {
     namespace section {                                                                            \
     inline constexpr TextKey id{#section, key, text};                                              \
     }
-#include "options/texts.def"
+#include "core/texts.def"
 #undef QOR_TEXT
 
 // Every text above, in file order.

@@ -1,8 +1,8 @@
-#include "options/qttranslation.h"
+#include "core/qttranslation.h"
 
-#include "app/inidocument.h"
-#include "app/inifile.h"
-#include "options/language.h"
+#include "core/inidocument.h"
+#include "core/inifile.h"
+#include "core/language.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "app/inifile.h"
+#include "core/inifile.h"
 
-#include "app/inidocument.h"
+#include "core/inidocument.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "app/inidocument.h"
+#include "core/inidocument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "app/commandline.h"
-#include "app/filecommand.h"
+#include "core/commandline.h"
+#include "core/filecommand.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/textcodec.h"
+#include "core/textcodec.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -1,7 +1,7 @@
 // Qt's own texts in the language of the player's language file.
-#include "app/config.h"
-#include "options/language.h"
-#include "options/qttranslation.h"
+#include "core/config.h"
+#include "core/language.h"
+#include "core/qttranslation.h"
 #include "testsupport.h"
 
 #include <QDialogButtonBox>

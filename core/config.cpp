@@ -1,8 +1,8 @@
-#include "app/config.h"
+#include "core/config.h"
 
-#include "app/inidocument.h"
-#include "app/programfolder.h"
-#include "app/version.h"
+#include "core/inidocument.h"
+#include "core/programfolder.h"
+#include "core/version.h"
 
 namespace qor {
 

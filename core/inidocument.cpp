@@ -1,6 +1,6 @@
-#include "app/inidocument.h"
+#include "core/inidocument.h"
 
-#include "app/textcodec.h"
+#include "core/textcodec.h"
 
 namespace qor {
 

@@ -1,6 +1,6 @@
 #include "app/exitsettings.h"
-#include "app/inidocument.h"
-#include "app/inifile.h"
+#include "core/inidocument.h"
+#include "core/inifile.h"
 #include "testsupport.h"
 
 #include <QDir>
