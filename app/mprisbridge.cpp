@@ -4,12 +4,12 @@
 #include "app/playbackengine.h"
 #include "app/playeractions.h"
 #include "app/playerstate.h"
-#include "app/sound/soundstream.h"
 #include "app/traymode.h"
 #include "playlist/entry.h"
 #include "playlist/filetags.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/tracklist.h"
+#include "sound/soundstream.h"
 
 #include <QAction>
 #include <QFileInfo>

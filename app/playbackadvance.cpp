@@ -3,7 +3,6 @@
 
 #include "app/playbackengine.h"
 #include "app/playbackview.h"
-#include "app/sound/soundstream.h"
 #include "core/config.h"
 #include "core/language.h"
 #include "core/programfolder.h"
@@ -13,6 +12,7 @@
 #include "playlist/playlisttabs.h"
 #include "playlist/playorder.h"
 #include "playlist/trackadder.h"
+#include "sound/soundstream.h"
 
 #include <QFileInfo>
 

@@ -2,7 +2,6 @@
 
 #include "app/playbackview.h"
 #include "app/proxysettings.h"
-#include "app/sound/streamfactory.h"
 #include "core/config.h"
 #include "core/language.h"
 #include "core/textcodec.h"
@@ -10,6 +9,7 @@
 #include "playlist/entry.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/readtags.h"
+#include "sound/streamfactory.h"
 
 #include <QEventLoop>
 #include <QFileInfo>

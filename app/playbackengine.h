@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/playerstate.h"
-#include "app/sound/soundanalyser.h"
 #include "core/filecommand.h"
+#include "sound/soundanalyser.h"
 
 #include <QObject>
 #include <QPointer>

@@ -6,8 +6,6 @@
 #include "app/mprisbridge.h"
 #include "app/playbackengine.h"
 #include "app/playerstate.h"
-#include "app/sound/soundlibrary.h"
-#include "app/sound/soundstartup.h"
 #include "core/commandline.h"
 #include "core/config.h"
 #include "core/filecommand.h"
@@ -20,6 +18,8 @@
 #include "playlist/playlistmessages.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/playlistwindow.h"
+#include "sound/soundlibrary.h"
+#include "sound/soundstartup.h"
 
 #include <QApplication>
 #include <QDir>

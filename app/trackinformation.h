@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/sound/streaminfo.h"
+#include "sound/streaminfo.h"
 
 #include <QList>
 #include <QString>

@@ -7,10 +7,10 @@
 
 #include "app/playbackengine.h"
 #include "app/playerstate.h"
-#include "app/sound/soundlibrary.h"
 #include "core/programfolder.h"
 #include "playlist/filetags.h"
 #include "playlist/playlisttabs.h"
+#include "sound/soundlibrary.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -7,7 +7,7 @@
 //                                  open N times; print the median time until the first
 //                                  buffer has reached the output (the stream is ready)
 
-#include "app/sound/soundlibrary.h"
+#include "sound/soundlibrary.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

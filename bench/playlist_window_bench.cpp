@@ -6,12 +6,12 @@
 //   QT_QPA_PLATFORM=offscreen playlist_window_bench
 #include "app/playbackengine.h"
 #include "app/playeractions.h"
-#include "app/sound/soundlibrary.h"
 #include "core/programfolder.h"
 #include "platform/skin/skinmanager.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/playlistwindow.h"
 #include "playlist/tracklist.h"
+#include "sound/soundlibrary.h"
 
 #include <QAction>
 #include <QApplication>

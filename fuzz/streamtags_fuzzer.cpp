@@ -1,5 +1,5 @@
 // What stations send: header fields and stream titles; and the proxy text of the settings.
-#include "app/sound/streamtags.h"
+#include "sound/streamtags.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));

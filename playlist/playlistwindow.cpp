@@ -2,7 +2,6 @@
 
 #include "app/playbackengine.h"
 #include "app/playeractions.h"
-#include "app/sound/soundstream.h"
 #include "app/trackinformation.h"
 #include "core/config.h"
 #include "core/language.h"
@@ -22,6 +21,7 @@
 #include "playlist/trackadder.h"
 #include "playlist/trackitemdelegate.h"
 #include "playlist/tracklist.h"
+#include "sound/soundstream.h"
 #include "widgets/trackinfowindow.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/playerstate.h"
-#include "app/sound/streaminfo.h"
+#include "sound/streaminfo.h"
 
 #include <QList>
 #include <QString>

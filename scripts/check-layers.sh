@@ -10,6 +10,7 @@ cd "$(dirname "$0")/.."
 declare -A allowed=(
   [formats]=""
   [core]="formats"
+  [sound]="core"
 )
 
 # "folder/included-folder" for every include of a project header in the sources of a folder.

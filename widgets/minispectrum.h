@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/sound/soundanalyser.h"
+#include "sound/soundanalyser.h"
 
 #include <QColor>
 #include <QImage>

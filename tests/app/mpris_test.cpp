@@ -1,9 +1,9 @@
 // The player as media controllers see it: the real windows and engine on a private session bus,
 // driven and watched through D-Bus by a second connection, as playerctl or a desktop would.
 #include "app/mprisbridge.h"
-#include "app/sound/soundstream.h"
 #include "playerfixture.h"
 #include "playlist/entry.h"
+#include "sound/soundstream.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>

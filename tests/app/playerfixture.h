@@ -5,13 +5,13 @@
 #include "app/mainwindow.h"
 #include "app/playbackengine.h"
 #include "app/playerstate.h"
-#include "app/sound/soundlibrary.h"
 #include "core/config.h"
 #include "platform/skin/skinmanager.h"
 #include "playerparts.h"
 #include "playlist/filetags.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/tracklist.h"
+#include "sound/soundlibrary.h"
 #include "testsupport.h"
 
 #include <QTemporaryDir>

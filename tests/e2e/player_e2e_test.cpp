@@ -1,5 +1,5 @@
 // The real player under a private X server.
-#include "../app/sound/netservers.h"
+#include "../sound/netservers.h"
 #include "core/inifile.h"
 #include "testsupport.h"
 

@@ -1,7 +1,6 @@
 // The playlist window offscreen: how an entry is drawn, quick search, the tab commands.
 #include "app/playbackengine.h"
 #include "app/playeractions.h"
-#include "app/sound/soundlibrary.h"
 #include "core/config.h"
 #include "core/language.h"
 #include "platform/skin/skinmanager.h"
@@ -13,6 +12,7 @@
 #include "playlist/trackadder.h"
 #include "playlist/trackitemdelegate.h"
 #include "playlist/tracklist.h"
+#include "sound/soundlibrary.h"
 #include "testsupport.h"
 
 #include <QApplication>

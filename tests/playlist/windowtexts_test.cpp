@@ -4,7 +4,6 @@
 #include "app/aboutwindow.h"
 #include "app/playbackengine.h"
 #include "app/playeractions.h"
-#include "app/sound/soundlibrary.h"
 #include "core/config.h"
 #include "platform/skin/skinmanager.h"
 #include "playerparts.h"
@@ -12,6 +11,7 @@
 #include "playlist/playlistwindow.h"
 #include "playlist/queuemanager.h"
 #include "playlist/tracklist.h"
+#include "sound/soundlibrary.h"
 #include "testsupport.h"
 
 #include <QApplication>

@@ -4,9 +4,9 @@
 // folder and with the sound library not started: what a test of a window builds it on.
 #include "app/playbackengine.h"
 #include "app/playerstate.h"
-#include "app/sound/soundlibrary.h"
 #include "platform/skin/skinmanager.h"
 #include "playlist/playlisttabs.h"
+#include "sound/soundlibrary.h"
 #include "testsupport.h"
 
 namespace qor::test {

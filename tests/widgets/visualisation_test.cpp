@@ -1,7 +1,7 @@
 // The visualisation on sound played through the real pipeline: generated noise as loud as
 // released music fills the block spectrum to mid-height, a quiet passage still shows.
 
-#include "app/sound/soundlibrary.h"
+#include "sound/soundlibrary.h"
 #include "testsupport.h"
 #include "widgets/minispectrum.h"
 

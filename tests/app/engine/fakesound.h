@@ -2,7 +2,7 @@
 
 // A scripted stand-in for the sound library: streams that open, connect, fail, drop and end
 // when the test says so, so that playback's rules run in milliseconds.
-#include "app/sound/streamfactory.h"
+#include "sound/streamfactory.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/sound/gstsoundstream.h"
-#include "app/sound/sounderror.h"
-#include "app/sound/streamfactory.h"
+#include "sound/gstsoundstream.h"
+#include "sound/sounderror.h"
+#include "sound/streamfactory.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "app/sound/soundstartup.h"
+#include "sound/soundstartup.h"
 
-#include "app/sound/soundlibrary.h"
-#include "app/sound/soundoutput.h"
 #include "core/inifile.h"
+#include "sound/soundlibrary.h"
+#include "sound/soundoutput.h"
 
 namespace qor {
 

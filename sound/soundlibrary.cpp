@@ -1,6 +1,6 @@
-#include "app/sound/soundlibrary.h"
+#include "sound/soundlibrary.h"
 
-#include "app/sound/soundoutput.h"
+#include "sound/soundoutput.h"
 
 #include <gst/gst.h>
 

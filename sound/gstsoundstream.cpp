@@ -1,7 +1,7 @@
-#include "app/sound/gstsoundstream.h"
+#include "sound/gstsoundstream.h"
 
-#include "app/sound/soundoutput.h"
-#include "app/sound/streamtags.h"
+#include "sound/soundoutput.h"
+#include "sound/streamtags.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 // Network streams against a real Icecast server on 127.0.0.1, fed by a source client in the
 // test; the output is a silent real-time sink.
 
-#include "app/sound/soundlibrary.h"
-#include "app/sound/streamtags.h"
 #include "netservers.h"
+#include "sound/soundlibrary.h"
+#include "sound/streamtags.h"
 #include "testsupport.h"
 
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/sound/soundstream.h"
+#include "sound/soundstream.h"
 
 #include <QByteArray>
 #include <QString>

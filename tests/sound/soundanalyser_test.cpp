@@ -1,4 +1,4 @@
-#include "app/sound/soundanalyser.h"
+#include "sound/soundanalyser.h"
 
 #include <algorithm>
 #include <cmath>

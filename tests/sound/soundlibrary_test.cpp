@@ -2,9 +2,9 @@
 // WAV file (QOR_AUDIO_SINK), which plays faster than real time; levels and spectrum use a
 // silent real-time output.
 
-#include "app/sound/soundlibrary.h"
-#include "app/sound/soundstartup.h"
 #include "core/inifile.h"
+#include "sound/soundlibrary.h"
+#include "sound/soundstartup.h"
 #include "testsupport.h"
 
 #include <QByteArray>

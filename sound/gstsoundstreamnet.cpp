@@ -1,6 +1,6 @@
 // The network side of a stream: station headers and tags, buffering, and reconnecting.
-#include "app/sound/gstsoundstream.h"
-#include "app/sound/streamtags.h"
+#include "sound/gstsoundstream.h"
+#include "sound/streamtags.h"
 
 #include <gst/gst.h>
 #include <optional>

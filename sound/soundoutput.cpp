@@ -1,4 +1,4 @@
-#include "app/sound/soundoutput.h"
+#include "sound/soundoutput.h"
 
 #include <gst/gst.h>
 #include <mutex>

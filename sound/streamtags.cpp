@@ -1,4 +1,4 @@
-#include "app/sound/streamtags.h"
+#include "sound/streamtags.h"
 
 namespace qor::streamtags {
 

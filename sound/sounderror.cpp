@@ -1,4 +1,4 @@
-#include "app/sound/sounderror.h"
+#include "sound/sounderror.h"
 
 #include <array>
 

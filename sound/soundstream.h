@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/sound/soundanalyser.h"
-#include "app/sound/sounderror.h"
-#include "app/sound/streaminfo.h"
+#include "sound/soundanalyser.h"
+#include "sound/sounderror.h"
+#include "sound/streaminfo.h"
 
 #include <QByteArray>
 #include <QList>

@@ -3,12 +3,12 @@
 
 #include "app/playbackengine.h"
 #include "app/playbackview.h"
-#include "app/sound/soundlibrary.h"
-#include "app/sound/soundstream.h"
 #include "core/config.h"
 #include "netservers.h"
 #include "playlist/filetags.h"
 #include "playlist/playlisttabs.h"
+#include "sound/soundlibrary.h"
+#include "sound/soundstream.h"
 #include "testsupport.h"
 
 #include <QFile>
