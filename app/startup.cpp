@@ -13,11 +13,11 @@
 #include "core/programfolder.h"
 #include "core/version.h"
 #include "platform/singleinstance.h"
-#include "platform/skin/skinmanager.h"
 #include "platform/terminationsignals.h"
 #include "playlist/playlistmessages.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/playlistwindow.h"
+#include "skin/skinmanager.h"
 #include "sound/soundlibrary.h"
 #include "sound/soundstartup.h"
 

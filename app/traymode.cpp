@@ -7,7 +7,7 @@
 #include "core/config.h"
 #include "core/language.h"
 #include "core/version.h"
-#include "platform/skin/skinmanager.h"
+#include "skin/skinmanager.h"
 #include "widgets/runstring.h"
 #include "widgets/skinbutton.h"
 #include "widgets/traypanel.h"

@@ -7,10 +7,10 @@
 #include "app/playbackengine.h"
 #include "app/playeractions.h"
 #include "core/programfolder.h"
-#include "platform/skin/skinmanager.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/playlistwindow.h"
 #include "playlist/tracklist.h"
+#include "skin/skinmanager.h"
 #include "sound/soundlibrary.h"
 
 #include <QAction>

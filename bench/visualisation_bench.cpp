@@ -2,7 +2,7 @@
 // of what plays that each frame asks for, and one skinned button painted at 2x: the budget is
 // well under 1 ms each (a frame is drawn every 50 ms on the UI thread).
 
-#include "platform/skin/skin.h"
+#include "skin/skin.h"
 #include "widgets/minispectrum.h"
 
 #include <QApplication>

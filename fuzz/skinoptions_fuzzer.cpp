@@ -1,6 +1,6 @@
 // A skin package's options text, and skin.ini as the engine reads it.
-#include "platform/skin/optionstext.h"
-#include "platform/skin/skindefinition.h"
+#include "skin/optionstext.h"
+#include "skin/skindefinition.h"
 
 #include <QString>
 

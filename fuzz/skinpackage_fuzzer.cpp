@@ -1,5 +1,5 @@
 // A skin package (.asz), as a download or a stranger's skin might be.
-#include "platform/skin/skinpackage.h"
+#include "skin/skinpackage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes =

@@ -7,7 +7,6 @@
 #include "core/language.h"
 #include "formats/wavfile.h"
 #include "formats/wmafile.h"
-#include "platform/skin/skinmanager.h"
 #include "playlist/entry.h"
 #include "playlist/entrydragmover.h"
 #include "playlist/filedeletion.h"
@@ -21,6 +20,7 @@
 #include "playlist/trackadder.h"
 #include "playlist/trackitemdelegate.h"
 #include "playlist/tracklist.h"
+#include "skin/skinmanager.h"
 #include "sound/soundstream.h"
 #include "widgets/trackinfowindow.h"
 

@@ -11,6 +11,7 @@ declare -A allowed=(
   [formats]=""
   [core]="formats"
   [sound]="core"
+  [skin]="core"
 )
 
 # "folder/included-folder" for every include of a project header in the sources of a folder.

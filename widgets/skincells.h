@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/maindisplay.h"
-#include "platform/skin/skinmanager.h"
+#include "skin/skinmanager.h"
 
 #include <QWidget>
 

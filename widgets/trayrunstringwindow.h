@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/skin/skinmanager.h"
+#include "skin/skinmanager.h"
 
 #include <QWidget>
 

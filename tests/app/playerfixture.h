@@ -6,11 +6,11 @@
 #include "app/playbackengine.h"
 #include "app/playerstate.h"
 #include "core/config.h"
-#include "platform/skin/skinmanager.h"
 #include "playerparts.h"
 #include "playlist/filetags.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/tracklist.h"
+#include "skin/skinmanager.h"
 #include "sound/soundlibrary.h"
 #include "testsupport.h"
 

@@ -3,7 +3,6 @@
 #include "app/playeractions.h"
 #include "core/config.h"
 #include "core/language.h"
-#include "platform/skin/skinmanager.h"
 #include "playerparts.h"
 #include "playlist/addurldialog.h"
 #include "playlist/playlisttabs.h"
@@ -12,6 +11,7 @@
 #include "playlist/trackadder.h"
 #include "playlist/trackitemdelegate.h"
 #include "playlist/tracklist.h"
+#include "skin/skinmanager.h"
 #include "sound/soundlibrary.h"
 #include "testsupport.h"
 

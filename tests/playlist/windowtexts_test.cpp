@@ -5,12 +5,12 @@
 #include "app/playbackengine.h"
 #include "app/playeractions.h"
 #include "core/config.h"
-#include "platform/skin/skinmanager.h"
 #include "playerparts.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/playlistwindow.h"
 #include "playlist/queuemanager.h"
 #include "playlist/tracklist.h"
+#include "skin/skinmanager.h"
 #include "sound/soundlibrary.h"
 #include "testsupport.h"
 

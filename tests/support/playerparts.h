@@ -4,8 +4,8 @@
 // folder and with the sound library not started: what a test of a window builds it on.
 #include "app/playbackengine.h"
 #include "app/playerstate.h"
-#include "platform/skin/skinmanager.h"
 #include "playlist/playlisttabs.h"
+#include "skin/skinmanager.h"
 #include "sound/soundlibrary.h"
 #include "testsupport.h"
 

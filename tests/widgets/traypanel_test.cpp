@@ -1,4 +1,4 @@
-#include "platform/skin/skinmanager.h"
+#include "skin/skinmanager.h"
 #include "widgets/skinbutton.h"
 #include "widgets/traypanel.h"
 

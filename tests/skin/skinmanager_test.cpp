@@ -1,5 +1,5 @@
 #include "core/config.h"
-#include "platform/skin/skinmanager.h"
+#include "skin/skinmanager.h"
 #include "testsupport.h"
 #include "zipfixture.h"
 

@@ -1,6 +1,6 @@
-#include "platform/skin/skin.h"
+#include "skin/skin.h"
 
-#include "platform/skin/skinimage.h"
+#include "skin/skinimage.h"
 
 #include <QBuffer>
 #include <QDirIterator>

@@ -1,4 +1,4 @@
-#include "platform/skin/skin.h"
+#include "skin/skin.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

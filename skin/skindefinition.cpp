@@ -1,8 +1,8 @@
-#include "platform/skin/skindefinition.h"
+#include "skin/skindefinition.h"
 
 #include "core/inidocument.h"
 #include "core/textcodec.h"
-#include "platform/skin/optionstext.h"
+#include "skin/optionstext.h"
 
 #include <QStringList>
 

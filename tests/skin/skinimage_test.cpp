@@ -1,5 +1,5 @@
-#include "platform/skin/skindefinition.h"
-#include "platform/skin/skinimage.h"
+#include "skin/skindefinition.h"
+#include "skin/skinimage.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/skin/optionstext.h"
+#include "skin/optionstext.h"
 
 #include <QList>
 

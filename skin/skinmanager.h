@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/skin/skin.h"
+#include "skin/skin.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "platform/skin/skinimage.h"
+#include "skin/skinimage.h"
 
 #include <QColor>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/skin/skindefinition.h"
-#include "platform/skin/skinpackage.h"
+#include "skin/skindefinition.h"
+#include "skin/skinpackage.h"
 
 #include <QHash>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "platform/skin/skinmanager.h"
+#include "skin/skinmanager.h"
 
 #include "core/config.h"
 #include "core/programfolder.h"

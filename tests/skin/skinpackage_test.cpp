@@ -1,4 +1,4 @@
-#include "platform/skin/skinpackage.h"
+#include "skin/skinpackage.h"
 #include "testsupport.h"
 #include "zipfixture.h"
 
