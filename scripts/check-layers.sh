@@ -12,6 +12,7 @@ declare -A allowed=(
   [core]="formats"
   [sound]="core"
   [skin]="core"
+  [platform]="core"
 )
 
 # "folder/included-folder" for every include of a project header in the sources of a folder.
