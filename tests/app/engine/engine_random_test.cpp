@@ -266,9 +266,10 @@ private:
 };
 
 TEST_F(EngineRandom, FixedSeeds) {
-    // Fewer under the sanitizers: 500 took 80 s alone there, too close to the time limit on a
-    // machine that runs other tests beside it.
-    const unsigned seeds = test::kSlowdown == 1 ? 1000 : 250;
+    // Fewer under the sanitizers, where every allocation records its whole stack: 250 took
+    // 23 s alone and over the 120 s limit beside the end-to-end tests. The fresh seeds that
+    // follow add more for a fixed time.
+    const unsigned seeds = test::kSlowdown == 1 ? 1000 : 100;
     for (unsigned seed = 1; seed <= seeds; ++seed) {
         runSequence(seed, 40);
         ASSERT_EQ(failure(), "") << "seed " << seed;
