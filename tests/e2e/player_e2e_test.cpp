@@ -157,6 +157,17 @@ protected:
         return QImage(file);
     }
 
+    // Three 20 s tones, tone300.wav, tone600.wav and tone900.wav.
+    QStringList threeTones() {
+        QStringList files;
+        for (const char* tone : {"300", "600", "900"}) {
+            files << scratch.filePath(QStringLiteral("tone%1.wav").arg(QLatin1StringView(tone)));
+            test::runTool("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", files.constLast(),
+                                  "synth", "20", "sine", QString::fromLatin1(tone)});
+        }
+        return files;
+    }
+
     // Whether the picture of the area changes within a second (the time digits while a track
     // plays); asked again until the deadline.
     bool changesWithinASecond(const QRect& area) {
@@ -445,12 +456,7 @@ TEST_F(PlayerUnderX, PlaysPausesAndKeepsWhatItPlayed) {
 // The playlist window below the main window: three files handed over with /d, a double click
 // on the third entry plays it.
 TEST_F(PlayerUnderX, ADoubleClickInThePlaylistPlays) {
-    QStringList files;
-    for (const char* tone : {"300", "600", "900"}) {
-        files << scratch.filePath(QStringLiteral("tone%1.wav").arg(QLatin1StringView(tone)));
-        test::runTool("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", files.constLast(),
-                              "synth", "20", "sine", QString::fromLatin1(tone)});
-    }
+    const QStringList files = threeTones();
     m_env.insert("QOR_AUDIO_SINK", "fakesink sync=true");
     auto player = startPlayer(playerBinary(), {"--home", home.path()});
     ASSERT_TRUE(dismissBox(*player, 3));
@@ -904,12 +910,7 @@ TEST_F(PlayerUnderX, MediaControllersDriveIt) {
 // The main menu opened and closed while nothing plays leaves the window's transport buttons
 // working: Next and Previous change the track, Stop stops.
 TEST_F(PlayerUnderX, TransportButtonsWorkAfterTheMenuOpenedWhileIdle) {
-    QStringList files;
-    for (const char* tone : {"300", "600", "900"}) {
-        files << scratch.filePath(QStringLiteral("tone%1.wav").arg(QLatin1StringView(tone)));
-        test::runTool("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", files.constLast(),
-                              "synth", "20", "sine", QString::fromLatin1(tone)});
-    }
+    const QStringList files = threeTones();
     m_env.insert("QOR_AUDIO_SINK", "fakesink sync=true");
     auto player = startPlayer(playerBinary(), {"--home", home.path()});
     ASSERT_TRUE(dismissBox(*player, 3));
