@@ -24,6 +24,10 @@ constexpr std::array<char16_t, 128> kCp1251High = {
 
 constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF");
 
+bool hasUtf16Mark(QByteArrayView bytes) {
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
 constexpr bool isTextControl(char16_t c) {
     return c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r' || c == 0x1A;
 }
@@ -83,7 +87,7 @@ DecodedText decodeTextFile(const QByteArray& bytes) {
     if (bytes.startsWith(kUtf8Bom)) {
         return {QString::fromUtf8(QByteArrayView(bytes).sliced(kUtf8Bom.size())), true};
     }
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+    if (hasUtf16Mark(bytes)) {
         auto decoder = QStringDecoder(QStringDecoder::Utf16); // the mark gives the byte order
         return {decoder.decode(bytes), false};
     }
@@ -95,24 +99,26 @@ DecodedText decodeTextFile(const QByteArray& bytes) {
     return {decodeWindows1251(bytes), false};
 }
 
-bool isTextFile(const QByteArray& bytes) {
-    QByteArrayView content(bytes);
-    if (!content.startsWith("\xFF\xFE") && !content.startsWith("\xFE\xFF")) {
-        // A file cut off by a power failure may end in zeros where its last block was not
-        // written; before that, no text holds a NUL.
-        while (content.endsWith('\0'))
-            content.chop(1);
-        if (content.contains('\0'))
-            return false;
+QByteArrayView withoutTrailingZeros(QByteArrayView bytes) {
+    if (!hasUtf16Mark(bytes)) {
+        while (bytes.endsWith('\0'))
+            bytes.chop(1);
     }
+    return bytes;
+}
+
+bool isTextFile(const QByteArray& bytes) {
+    const QByteArrayView content = withoutTrailingZeros(bytes);
+    // Before the zeros it may end in, no text holds a NUL.
+    if (!hasUtf16Mark(content) && content.contains('\0'))
+        return false;
     // Without a byte-order mark the file is text when it reads as text in either encoding: a
     // UTF-8 list with one line in Windows-1251 is not valid UTF-8, and the Russian capital I of
     // its other lines (D0 98) is no Windows-1251.
     const QByteArray body = content.toByteArray();
     if (readsAsText(decodeTextFile(body).text))
         return true;
-    const bool marked =
-        body.startsWith(kUtf8Bom) || body.startsWith("\xFF\xFE") || body.startsWith("\xFE\xFF");
+    const bool marked = body.startsWith(kUtf8Bom) || hasUtf16Mark(body);
     return !marked && readsAsText(QString::fromUtf8(body));
 }
 

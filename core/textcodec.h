@@ -18,6 +18,9 @@ DecodedText decodeTextFile(const QByteArray& bytes);
 // what does not belong in a text (control characters other than tab, line and page breaks and
 // the old end-of-file mark, bytes the encoding has no character for). Random bytes fail it.
 bool isTextFile(const QByteArray& bytes);
+// The bytes without the zeros a file cut off by a power failure may end in, where its last
+// block was not written. UTF-16, where a zero is half of a character, is left whole.
+QByteArrayView withoutTrailingZeros(QByteArrayView bytes);
 QString decodeWindows1251(QByteArrayView bytes);
 
 } // namespace qor

@@ -254,10 +254,7 @@ std::optional<PlaylistTabs::PlaylistContent> PlaylistTabs::readPlaylist(const QS
         return std::nullopt;
     }
     // The zeros a file cut off by a power failure may end in are no entry.
-    if (!bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF")) {
-        while (bytes.endsWith('\0'))
-            bytes.chop(1);
-    }
+    bytes.truncate(withoutTrailingZeros(bytes).size());
     PlaylistContent content;
     content.external = isExternalPlaylist(path);
     if (content.external) {
