@@ -1,6 +1,7 @@
 // The visualisation on sound played through the real pipeline: generated noise as loud as
 // released music fills the block spectrum to mid-height, a quiet passage still shows.
 
+#include "fixtures.h"
 #include "sound/soundlibrary.h"
 #include "testsupport.h"
 #include "widgets/minispectrum.h"
@@ -50,28 +51,11 @@ QByteArray pinkNoiseWav(double rmsDbfs, double seconds) {
         qToLittleEndian(value, bytes);
         pcm.append(bytes, 2).append(bytes, 2);
     }
-    QByteArray wav("RIFF....WAVEfmt ");
-    const auto le32 = [&wav](quint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        wav.append(b, 4);
-    };
-    const auto le16 = [&wav](quint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        wav.append(b, 2);
-    };
-    le32(16);
-    le16(1);
-    le16(2);
-    le32(kRate);
-    le32(kRate * 4);
-    le16(4);
-    le16(16);
-    wav.append("data");
-    le32(quint32(pcm.size()));
+    // 16-bit stereo at 44.1 kHz, the header's defaults.
+    const fixtures::Bytes header = fixtures::wavFile(
+        {.dataSize = std::uint32_t(pcm.size()), .audioBytes = 0, .riffSize = 36 + pcm.size()});
+    QByteArray wav(reinterpret_cast<const char*>(header.data()), qsizetype(header.size()));
     wav.append(pcm);
-    qToLittleEndian(quint32(wav.size() - 8), wav.data() + 4);
     return wav;
 }
 
