@@ -1,15 +1,15 @@
 #include "app/mprisbridge.h"
 
-#include "app/mainwindow.h"
 #include "app/playbackengine.h"
-#include "app/playeractions.h"
 #include "app/playerstate.h"
-#include "app/traymode.h"
 #include "playlist/entry.h"
 #include "playlist/filetags.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/tracklist.h"
 #include "sound/soundstream.h"
+#include "ui/mainwindow.h"
+#include "ui/playeractions.h"
+#include "ui/traymode.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -1,8 +1,5 @@
 #include "app/startup.h"
 
-#include "app/exitsettings.h"
-#include "app/keydispatch.h"
-#include "app/mainwindow.h"
 #include "app/mprisbridge.h"
 #include "app/playbackengine.h"
 #include "app/playerstate.h"
@@ -16,10 +13,13 @@
 #include "platform/terminationsignals.h"
 #include "playlist/playlistmessages.h"
 #include "playlist/playlisttabs.h"
-#include "playlist/playlistwindow.h"
 #include "skin/skinmanager.h"
 #include "sound/soundlibrary.h"
 #include "sound/soundstartup.h"
+#include "ui/exitsettings.h"
+#include "ui/keydispatch.h"
+#include "ui/mainwindow.h"
+#include "ui/playlistwindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -123,7 +123,7 @@ int runPlayer(char* programPath, const CommandLine& line) {
             file.save(document);
         }
         playlistWindow.hide();
-        const QStringList unsaved = tabs.saveAtExit(state);
+        const QStringList unsaved = tabs.saveAtExit(state.PlsCur);
         if (!unsaved.isEmpty())
             QMessageBox::warning(nullptr, QLatin1StringView(kAppTitle),
                                  unsavedPlaylistsMessage(unsaved));

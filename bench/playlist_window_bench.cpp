@@ -5,13 +5,13 @@
 //
 //   QT_QPA_PLATFORM=offscreen playlist_window_bench
 #include "app/playbackengine.h"
-#include "app/playeractions.h"
 #include "core/programfolder.h"
 #include "playlist/playlisttabs.h"
-#include "playlist/playlistwindow.h"
 #include "playlist/tracklist.h"
 #include "skin/skinmanager.h"
 #include "sound/soundlibrary.h"
+#include "ui/playeractions.h"
+#include "ui/playlistwindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,5 @@
 #include "playlist/playlisttabs.h"
 
-#include "app/playerstate.h"
 #include "core/config.h"
 #include "core/inidocument.h"
 #include "core/programfolder.h"
@@ -202,13 +201,13 @@ PlaylistTabs::RenameResult PlaylistTabs::rename(const QString& typed) {
     return RenameResult::Renamed;
 }
 
-void PlaylistTabs::closeActive(PlayerState& state) {
+int PlaylistTabs::closeActive(int playingTab) {
     const int closing = m_active;
     // The playing tab stays the playing tab whichever tab goes.
-    if (state.PlsCur == closing && closing > 0)
-        state.PlsCur = -1;
-    else if (state.PlsCur > closing)
-        --state.PlsCur;
+    if (playingTab == closing && closing > 0)
+        playingTab = -1;
+    else if (playingTab > closing)
+        --playingTab;
 
     if (closing > 0) {
         m_active = closing - 1;
@@ -226,12 +225,13 @@ void PlaylistTabs::closeActive(PlayerState& state) {
         }
         Q_EMIT activeChanged(0);
     }
-    rewriteSection(state);
+    rewriteSection(playingTab);
+    return playingTab;
 }
 
-void PlaylistTabs::deleteActive(PlayerState& state) {
+int PlaylistTabs::deleteActive(int playingTab) {
     QFile::remove(fileOf(m_tabs[m_active].caption));
-    closeActive(state);
+    return closeActive(playingTab);
 }
 
 bool PlaylistTabs::saveAs(const QString& path) const {
@@ -305,13 +305,13 @@ void PlaylistTabs::writeCaptions() const {
     settings.save(document);
 }
 
-void PlaylistTabs::rewriteSection(const PlayerState& state) const {
+void PlaylistTabs::rewriteSection(int playingTab) const {
     IniFile settings = config();
     IniDocument document = settings.load();
     document.removeSection(kSection);
     document.setValue(kSection, u"PlsActive", QString::number(m_active));
     document.setValue(kSection, u"PlsCount", QString::number(count()));
-    document.setValue(kSection, u"PlsCur", QString::number(state.PlsCur));
+    document.setValue(kSection, u"PlsCur", QString::number(playingTab));
     for (int i = 0; i < count(); ++i)
         document.setValue(kSection, numberedKey(u"Pls", i + 1), m_tabs[i].caption);
     settings.save(document);
@@ -373,14 +373,14 @@ std::optional<QList<QString>> PlaylistTabs::loadTabFile(const QString& caption) 
     return std::nullopt;
 }
 
-QStringList PlaylistTabs::saveAtExit(const PlayerState& state) {
+QStringList PlaylistTabs::saveAtExit(int playingTab) {
     if (ProgramFolder::current().isReadOnly())
         return {};
     IniFile settings = config();
     const bool savePlaylists = settings.readBool(u"Playlist", u"SavePlaylist", true);
     IniDocument document = settings.load();
     document.setValue(kSection, u"PlsActive", QString::number(m_active));
-    document.setValue(kSection, u"PlsCur", QString::number(state.PlsCur));
+    document.setValue(kSection, u"PlsCur", QString::number(playingTab));
     QStringList failed;
     if (savePlaylists) {
         for (int i = 0; i < count(); ++i) {

@@ -12,8 +12,6 @@
 
 namespace qor {
 
-struct PlayerState;
-
 // The named playlists of the playlist window, one per tab, each kept in Pls/<caption>.qorp.
 // The first tab always exists. Tabs are addressed by position; a tab's list object is its
 // identity for as long as it lives. The dialogs and messages are the window's: their answers
@@ -59,9 +57,11 @@ public:
 
     // Closes the active tab; its file stays as last saved. The first tab cannot go: it takes
     // the second tab's caption and entries instead, or is emptied when it is the only one.
-    void closeActive(PlayerState& state);
+    // Takes the tab playback was started from (-1 for none) and returns where that tab is
+    // afterwards: -1 when it was the tab that went.
+    [[nodiscard]] int closeActive(int playingTab);
     // Deletes the active tab's file, then closes it. The confirmation is the window's.
-    void deleteActive(PlayerState& state);
+    [[nodiscard]] int deleteActive(int playingTab);
 
     // Writes the current list to path: M3U8 for ".m3u8", the playlist format otherwise.
     bool saveAs(const QString& path) const;
@@ -77,7 +77,7 @@ public:
     // The active and playing tab, and every list with its first visible entry when the user
     // keeps them. Returns the captions whose file could not be written, the others being
     // saved: unsavedPlaylistsMessage (playlistmessages.h) tells the user which.
-    QStringList saveAtExit(const PlayerState& state);
+    QStringList saveAtExit(int playingTab);
 
     static bool isPlaylistFile(const QString& path);
 
@@ -118,7 +118,7 @@ private:
     int createTab(const QString& caption, const PlaylistContent* content);
     bool saveTab(int index) const;
     void writeCaptions() const;
-    void rewriteSection(const PlayerState& state) const;
+    void rewriteSection(int playingTab) const;
 
     QList<Tab> m_tabs;
     int m_active = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/maindisplay.h"
 #include "skin/skinmanager.h"
+#include "ui/maindisplay.h"
 
 #include <QWidget>
 

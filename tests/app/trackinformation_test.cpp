@@ -2,7 +2,7 @@
 #include "core/language.h"
 #include "formats/wavfile.h"
 #include "testsupport.h"
-#include "widgets/trackinfowindow.h"
+#include "ui/trackinfowindow.h"
 
 #include <QFile>
 #include <QLocale>

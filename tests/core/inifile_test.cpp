@@ -1,4 +1,3 @@
-#include "app/exitsettings.h"
 #include "core/inidocument.h"
 #include "core/inifile.h"
 #include "testsupport.h"
@@ -138,9 +137,7 @@ TEST(IniFile, AFailedReadNeverReplacesTheFile) {
     EXPECT_TRUE(document.isUnreadable());
     EXPECT_EQ(volume, 500); // reads fall back to their defaults
     EXPECT_FALSE(written);
-    ExitSettings exit;
-    exit.skinName = QStringLiteral("Light");
-    writeExitSettings(document, exit);
+    document.setValue(u"Skin", u"Name", u"Light");
     EXPECT_TRUE(document.isUnreadable()); // a change does not make it whole
     EXPECT_FALSE(ini.save(document));
     EXPECT_EQ(readFile(path), original);

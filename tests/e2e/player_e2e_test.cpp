@@ -366,7 +366,7 @@ TEST_F(PlayerUnderX, FirstRunShowsTheWindowAndTheCreatedBox) {
     // played, the window where the first run put it) and no socket is left behind.
     terminate(*player);
     EXPECT_EQ(readFile(home.filePath("QOR.ini")),
-              readFile(QStringLiteral(QOR_TEST_DATA "/app/data/QOR.first-exit.golden")));
+              readFile(QStringLiteral(QOR_TEST_DATA "/ui/data/QOR.first-exit.golden")));
 
     // The next run finds its settings and starts with just the main window.
     auto again = startPlayer(playerBinary(), {"--home", home.path()});

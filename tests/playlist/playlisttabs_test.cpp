@@ -1,6 +1,5 @@
 // The tab set against real files in a temporary program folder.
 
-#include "app/playerstate.h"
 #include "core/config.h"
 #include "core/language.h"
 #include "playlist/playlistmessages.h"
@@ -50,7 +49,6 @@ protected:
     }
 
     test::TempHome home;
-    PlayerState state;
     PlaylistTabs tabs;
 };
 
@@ -78,10 +76,8 @@ TEST_F(PlaylistTabsTest, RestoreSkipsMissingFilesAndCloseRewritesTheKeys) {
     EXPECT_EQ(tabs.topIndex(1), 7);
     EXPECT_EQ(tabs.activeIndex(), 1);
 
-    state.PlsCur = 1;
-    tabs.closeActive(state);
+    EXPECT_EQ(tabs.closeActive(1), -1); // the playing tab went
     EXPECT_EQ(captions(), QStringList{"One"});
-    EXPECT_EQ(state.PlsCur, -1);
     EXPECT_EQ(playlistsSection(),
               QStringList({"PlsActive=0", "PlsCount=1", "PlsCur=-1", "Pls1=One"}));
     EXPECT_TRUE(QFile::exists(plsFile("Three")));
@@ -93,12 +89,10 @@ TEST_F(PlaylistTabsTest, ClosingTheFirstOfThreeMovesTheSecondIntoIt) {
     writePls("C", "c\r\n");
     setSettings({{"PlsCount", "3"}, {"Pls1", "A"}, {"Pls2", "B"}, {"Pls3", "C"}});
     tabs.restore();
-    state.PlsCur = 2;
-    tabs.closeActive(state);
+    EXPECT_EQ(tabs.closeActive(2), 1); // still the tab of C
     EXPECT_EQ(captions(), QStringList({"B", "C"}));
     EXPECT_EQ(tabs.list(0)->entries(), QStringList{"b"});
     EXPECT_EQ(tabs.list(1)->entries(), QStringList{"c"});
-    EXPECT_EQ(state.PlsCur, 1); // still the tab of C
     EXPECT_TRUE(QFile::exists(plsFile("A")));
 }
 
@@ -107,7 +101,7 @@ TEST_F(PlaylistTabsTest, DeletingTheFirstOfTwoKeepsTheSecondsFile) {
     writePls("B", "b\r\n");
     setSettings({{"PlsCount", "2"}, {"Pls1", "A"}, {"Pls2", "B"}});
     tabs.restore();
-    tabs.deleteActive(state);
+    EXPECT_EQ(tabs.deleteActive(-1), -1);
     EXPECT_EQ(captions(), QStringList{"B"});
     EXPECT_EQ(tabs.list(0)->entries(), QStringList{"b"});
     EXPECT_FALSE(QFile::exists(plsFile("A")));
@@ -154,7 +148,7 @@ TEST_F(PlaylistTabsTest, CaptionsWithBlanksAtTheirEndsComeBackAtRestart) {
     EXPECT_EQ(captions(), QStringList({"Default", "Rock", "Dance", "Folk"}));
     for (int i = 0; i < tabs.count(); ++i)
         tabs.list(i)->setEntries({tabs.caption(i).toLower()});
-    ASSERT_TRUE(tabs.saveAtExit(state).isEmpty());
+    ASSERT_TRUE(tabs.saveAtExit(-1).isEmpty());
 
     PlaylistTabs restored;
     restored.restore();
@@ -312,8 +306,7 @@ TEST_F(PlaylistTabsTest, SaveAtExitGoesOnPastAFailure) {
     // A folder where A's file should go: that save fails, the others do not.
     QFile::remove(plsFile("A"));
     QDir().mkpath(plsFile("A"));
-    state.PlsCur = 1;
-    EXPECT_EQ(tabs.saveAtExit(state), QStringList{"A"});
+    EXPECT_EQ(tabs.saveAtExit(1), QStringList{"A"});
     EXPECT_EQ(test::readFile(plsFile("B")), "b\r\n");
     const QStringList section = playlistsSection();
     for (const char* line : {"PlsActive=0", "PlsCur=1", "TopIndex1=0", "TopIndex2=5"})
@@ -335,7 +328,7 @@ TEST_F(PlaylistTabsTest, PlaylistsThatCannotBeSavedAreNamed) {
     EXPECT_EQ(notSaved[0][0].toStringList(), QStringList{"C"});
     EXPECT_EQ(tabs.count(), 3); // the tab lives on, with its entries
 
-    const QStringList failed = tabs.saveAtExit(state);
+    const QStringList failed = tabs.saveAtExit(-1);
     EXPECT_EQ(failed, QStringList({"A", "B", "C"}));
     EXPECT_EQ(unsavedPlaylistsMessage(failed),
               uiText(texts::Playlist::CantSavePlaylists) + "\n\nA\nB\nC");

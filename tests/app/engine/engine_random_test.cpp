@@ -61,7 +61,7 @@ private:
         engine.default_state();
         while (tabs.count() > 1) {
             tabs.setActiveIndex(1);
-            tabs.closeActive(state);
+            state.PlsCur = tabs.closeActive(state.PlsCur);
         }
         state.Ochered.clear();
         state.LastTrack = false;
@@ -196,9 +196,9 @@ private:
         case 17:
             tabs.setActiveIndex(pick(tabs.count()));
             if (pick(3) == 0)
-                tabs.deleteActive(state);
+                state.PlsCur = tabs.deleteActive(state.PlsCur);
             else
-                tabs.closeActive(state);
+                state.PlsCur = tabs.closeActive(state.PlsCur);
             break;
         case 18:
             tabs.setActiveIndex(pick(tabs.count()));

@@ -31,7 +31,7 @@ TEST_F(EngineWaits, APlaylistClosedWhileItsStationConnects) {
         SetUp();
         const auto closeTab = [this, &c](FakeStream& stream) {
             tabs.setActiveIndex(c.closedTab);
-            tabs.closeActive(state);
+            state.PlsCur = tabs.closeActive(state.PlsCur);
             stream.becomeReady();
         };
         if (c.byNext) {
@@ -50,7 +50,7 @@ TEST_F(EngineWaits, APlaylistClosedWhileItsStationConnects) {
         engine.default_state();
         while (tabs.count() > 1) {
             tabs.setActiveIndex(1);
-            tabs.closeActive(state);
+            state.PlsCur = tabs.closeActive(state.PlsCur);
         }
     }
 }

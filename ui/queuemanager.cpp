@@ -1,11 +1,11 @@
-#include "playlist/queuemanager.h"
+#include "ui/queuemanager.h"
 
 #include "app/playbackengine.h"
 #include "app/playerstate.h"
 #include "core/language.h"
-#include "playlist/entrydragmover.h"
-#include "playlist/trackitemdelegate.h"
 #include "playlist/tracklist.h"
+#include "ui/entrydragmover.h"
+#include "ui/trackitemdelegate.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

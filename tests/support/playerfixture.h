@@ -2,7 +2,6 @@
 
 // The player's parts as start-up puts them together, with the main window, over three
 // generated 20 s tracks in the first list, played in real time to a silent output.
-#include "app/mainwindow.h"
 #include "app/playbackengine.h"
 #include "app/playerstate.h"
 #include "core/config.h"
@@ -13,6 +12,7 @@
 #include "skin/skinmanager.h"
 #include "sound/soundlibrary.h"
 #include "testsupport.h"
+#include "ui/mainwindow.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "app/maindisplay.h"
+#include "ui/maindisplay.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/exitsettings.h"
 #include "app/playbackview.h"
 #include "platform/launcherentry.h"
+#include "ui/exitsettings.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "app/aboutwindow.h"
+#include "ui/aboutwindow.h"
 
 #include "core/language.h"
 #include "core/version.h"

@@ -1,4 +1,4 @@
-#include "widgets/trackinfowindow.h"
+#include "ui/trackinfowindow.h"
 
 #include "platform/filemanager.h"
 

@@ -1,19 +1,19 @@
 // The playlist window offscreen: how an entry is drawn, quick search, the tab commands.
 #include "app/playbackengine.h"
-#include "app/playeractions.h"
 #include "core/config.h"
 #include "core/language.h"
 #include "playerparts.h"
-#include "playlist/addurldialog.h"
 #include "playlist/playlisttabs.h"
-#include "playlist/playlistwindow.h"
-#include "playlist/queuemanager.h"
 #include "playlist/trackadder.h"
-#include "playlist/trackitemdelegate.h"
 #include "playlist/tracklist.h"
 #include "skin/skinmanager.h"
 #include "sound/soundlibrary.h"
 #include "testsupport.h"
+#include "ui/addurldialog.h"
+#include "ui/playeractions.h"
+#include "ui/playlistwindow.h"
+#include "ui/queuemanager.h"
+#include "ui/trackitemdelegate.h"
 
 #include <QApplication>
 #include <QDir>

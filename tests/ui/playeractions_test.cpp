@@ -1,9 +1,9 @@
 // The main menu (the icon panel's and the tray icon's) reads each item's own language key.
 
-#include "app/playeractions.h"
 #include "core/language.h"
 #include "playerparts.h"
 #include "testsupport.h"
+#include "ui/playeractions.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "playlist/addurldialog.h"
+#include "ui/addurldialog.h"
 
 #include "core/language.h"
 #include "playlist/filetags.h"

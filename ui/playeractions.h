@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/maindisplay.h"
 #include "app/playerstate.h"
+#include "ui/maindisplay.h"
 
 #include <QObject>
 #include <array>

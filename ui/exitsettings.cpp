@@ -1,4 +1,4 @@
-#include "app/exitsettings.h"
+#include "ui/exitsettings.h"
 
 #include "core/inidocument.h"
 #include "core/version.h"

@@ -1,4 +1,4 @@
-#include "playlist/entrydragmover.h"
+#include "ui/entrydragmover.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>

@@ -1,4 +1,4 @@
-#include "playlist/trackitemdelegate.h"
+#include "ui/trackitemdelegate.h"
 
 #include "core/language.h"
 #include "playlist/entry.h"

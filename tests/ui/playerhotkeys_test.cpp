@@ -1,8 +1,8 @@
 // The key page, offscreen: keys captured into the selected row and stored at once.
 #include "core/config.h"
 #include "options/hotkeys.h"
-#include "options/playerhotkeys.h"
 #include "testsupport.h"
+#include "ui/playerhotkeys.h"
 
 #include <QAbstractButton>
 #include <QApplication>

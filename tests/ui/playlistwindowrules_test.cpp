@@ -1,4 +1,4 @@
-#include "playlist/playlistwindowrules.h"
+#include "ui/playlistwindowrules.h"
 
 #include <gtest/gtest.h>
 

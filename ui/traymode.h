@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/exitsettings.h"
+#include "ui/exitsettings.h"
 
 #include <QElapsedTimer>
 #include <QObject>

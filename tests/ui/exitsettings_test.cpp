@@ -1,7 +1,7 @@
-#include "app/exitsettings.h"
 #include "core/config.h"
 #include "core/inidocument.h"
 #include "testsupport.h"
+#include "ui/exitsettings.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ TEST(ExitSettings, WrittenInTheirOrderIntoTheCreatedFile) {
     writeExitSettings(document, settings);
     ASSERT_TRUE(file.save(document));
     EXPECT_EQ(readFile(home.file("QOR.ini")),
-              readFile(QStringLiteral(QOR_TEST_DATA "/app/data/QOR.exit.golden")));
+              readFile(QStringLiteral(QOR_TEST_DATA "/ui/data/QOR.exit.golden")));
 }
 
 TEST(ExitSettings, LeavesOutWhatDoesNotExist) {

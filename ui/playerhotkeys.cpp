@@ -1,4 +1,4 @@
-#include "options/playerhotkeys.h"
+#include "ui/playerhotkeys.h"
 
 #include "core/language.h"
 

@@ -1,28 +1,28 @@
-#include "playlist/playlistwindow.h"
+#include "ui/playlistwindow.h"
 
 #include "app/playbackengine.h"
-#include "app/playeractions.h"
 #include "app/trackinformation.h"
 #include "core/config.h"
 #include "core/language.h"
 #include "formats/wavfile.h"
 #include "formats/wmafile.h"
 #include "playlist/entry.h"
-#include "playlist/entrydragmover.h"
 #include "playlist/filedeletion.h"
 #include "playlist/htmlexport.h"
 #include "playlist/listediting.h"
 #include "playlist/playlistmessages.h"
 #include "playlist/playlisttabs.h"
-#include "playlist/playlistwindowrules.h"
-#include "playlist/queuemanager.h"
 #include "playlist/quicksearch.h"
 #include "playlist/trackadder.h"
-#include "playlist/trackitemdelegate.h"
 #include "playlist/tracklist.h"
 #include "skin/skinmanager.h"
 #include "sound/soundstream.h"
-#include "widgets/trackinfowindow.h"
+#include "ui/entrydragmover.h"
+#include "ui/playeractions.h"
+#include "ui/playlistwindowrules.h"
+#include "ui/queuemanager.h"
+#include "ui/trackinfowindow.h"
+#include "ui/trackitemdelegate.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -300,7 +300,7 @@ void PlaylistWindow::buildMenus() {
     it.loadTab = relay(m_tabMenu, m_actions.openPlaylist);
     it.saveTab = make(m_tabMenu, &PlaylistWindow::saveAs);
     it.renameTab = make(m_tabMenu, &PlaylistWindow::askRename);
-    it.closeTab = make(m_tabMenu, [this] { m_tabs.closeActive(m_state); });
+    it.closeTab = make(m_tabMenu, [this] { m_state.PlsCur = m_tabs.closeActive(m_state.PlsCur); });
     it.deleteTab = make(m_tabMenu, &PlaylistWindow::confirmDelete);
 
     auto* fields = new QActionGroup(m_searchMenu);
@@ -728,7 +728,7 @@ void PlaylistWindow::confirmDelete() {
                               uiText(texts::Playlist::PlaylistDelConfrm) + u'\n' +
                                   uiText(texts::Playlist::AreYouSure),
                               QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
-        m_tabs.deleteActive(m_state);
+        m_state.PlsCur = m_tabs.deleteActive(m_state.PlsCur);
 }
 
 void PlaylistWindow::saveAs() {

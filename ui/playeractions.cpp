@@ -1,12 +1,12 @@
-#include "app/playeractions.h"
+#include "ui/playeractions.h"
 
-#include "app/maindisplay.h"
 #include "app/playbackengine.h"
 #include "core/language.h"
 #include "playlist/entry.h"
 #include "playlist/listediting.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/tracklist.h"
+#include "ui/maindisplay.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,18 +1,18 @@
 // Every text of the playlist window, the queue manager and the About box fits where it is
 // shown, at the windows' own sizes. The suite runs twice: as it is, and on a screen of twice
 // the pixel density (QT_SCALE_FACTOR=2).
-#include "app/aboutwindow.h"
 #include "app/playbackengine.h"
-#include "app/playeractions.h"
 #include "core/config.h"
 #include "playerparts.h"
 #include "playlist/playlisttabs.h"
-#include "playlist/playlistwindow.h"
-#include "playlist/queuemanager.h"
 #include "playlist/tracklist.h"
 #include "skin/skinmanager.h"
 #include "sound/soundlibrary.h"
 #include "testsupport.h"
+#include "ui/aboutwindow.h"
+#include "ui/playeractions.h"
+#include "ui/playlistwindow.h"
+#include "ui/queuemanager.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,10 +1,10 @@
 // The keyboard: key presses on the real windows, playing generated tracks to a silent output.
-#include "app/keydispatch.h"
-#include "app/playeractions.h"
 #include "options/hotkeys.h"
 #include "playerfixture.h"
-#include "playlist/playlistwindow.h"
 #include "sound/soundstream.h"
+#include "ui/keydispatch.h"
+#include "ui/playeractions.h"
+#include "ui/playlistwindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,12 +1,12 @@
-#include "app/opencommands.h"
+#include "ui/opencommands.h"
 
 #include "app/playbackengine.h"
 #include "core/language.h"
 #include "core/version.h"
-#include "playlist/addurldialog.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/trackadder.h"
 #include "playlist/tracklist.h"
+#include "ui/addurldialog.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
