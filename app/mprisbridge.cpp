@@ -1,7 +1,7 @@
 #include "app/mprisbridge.h"
 
-#include "app/playbackengine.h"
-#include "app/playerstate.h"
+#include "playback/playbackengine.h"
+#include "playback/playerstate.h"
 #include "playlist/entry.h"
 #include "playlist/filetags.h"
 #include "playlist/playlisttabs.h"

@@ -1,8 +1,6 @@
 #include "app/startup.h"
 
 #include "app/mprisbridge.h"
-#include "app/playbackengine.h"
-#include "app/playerstate.h"
 #include "core/commandline.h"
 #include "core/config.h"
 #include "core/filecommand.h"
@@ -11,6 +9,8 @@
 #include "core/version.h"
 #include "platform/singleinstance.h"
 #include "platform/terminationsignals.h"
+#include "playback/playbackengine.h"
+#include "playback/playerstate.h"
 #include "playlist/playlistmessages.h"
 #include "playlist/playlisttabs.h"
 #include "skin/skinmanager.h"

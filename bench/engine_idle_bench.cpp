@@ -5,9 +5,9 @@
 //
 //   engine_idle_bench FILE [SECONDS_PER_PHASE]     (run by bench/engine-idle.sh)
 
-#include "app/playbackengine.h"
-#include "app/playerstate.h"
 #include "core/programfolder.h"
+#include "playback/playbackengine.h"
+#include "playback/playerstate.h"
 #include "playlist/filetags.h"
 #include "playlist/playlisttabs.h"
 #include "sound/soundlibrary.h"

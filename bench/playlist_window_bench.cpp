@@ -4,8 +4,8 @@
 // the list and its window take.
 //
 //   QT_QPA_PLATFORM=offscreen playlist_window_bench
-#include "app/playbackengine.h"
 #include "core/programfolder.h"
+#include "playback/playbackengine.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/tracklist.h"
 #include "skin/skinmanager.h"

@@ -13,6 +13,9 @@ declare -A allowed=(
   [sound]="core"
   [skin]="core"
   [platform]="core"
+  [playlist]="core formats"
+  [playback]="core formats sound playlist"
+  [options]="core"
 )
 
 # "folder/included-folder" for every include of a project header in the sources of a folder.

@@ -1,9 +1,9 @@
 #include "ui/keydispatch.h"
 
-#include "app/playbackengine.h"
 #include "core/config.h"
 #include "core/inidocument.h"
 #include "options/hotkeys.h"
+#include "playback/playbackengine.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/tracklist.h"
 #include "ui/mainwindow.h"

@@ -1,9 +1,9 @@
 #include "ui/mainwindow.h"
 
-#include "app/playbackengine.h"
 #include "core/config.h"
 #include "core/language.h"
 #include "core/version.h"
+#include "playback/playbackengine.h"
 #include "playlist/playlisttabs.h"
 #include "skin/skinmanager.h"
 #include "ui/aboutwindow.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/playbackview.h"
 #include "platform/launcherentry.h"
+#include "playback/playbackview.h"
 #include "ui/exitsettings.h"
 
 #include <QPointer>

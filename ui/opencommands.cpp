@@ -1,8 +1,8 @@
 #include "ui/opencommands.h"
 
-#include "app/playbackengine.h"
 #include "core/language.h"
 #include "core/version.h"
+#include "playback/playbackengine.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/trackadder.h"
 #include "playlist/tracklist.h"

@@ -1,7 +1,7 @@
 #include "ui/playeractions.h"
 
-#include "app/playbackengine.h"
 #include "core/language.h"
+#include "playback/playbackengine.h"
 #include "playlist/entry.h"
 #include "playlist/listediting.h"
 #include "playlist/playlisttabs.h"

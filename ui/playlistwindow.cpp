@@ -1,11 +1,11 @@
 #include "ui/playlistwindow.h"
 
-#include "app/playbackengine.h"
-#include "app/trackinformation.h"
 #include "core/config.h"
 #include "core/language.h"
 #include "formats/wavfile.h"
 #include "formats/wmafile.h"
+#include "playback/playbackengine.h"
+#include "playback/trackinformation.h"
 #include "playlist/entry.h"
 #include "playlist/filedeletion.h"
 #include "playlist/htmlexport.h"

@@ -1,8 +1,8 @@
 #include "ui/queuemanager.h"
 
-#include "app/playbackengine.h"
-#include "app/playerstate.h"
 #include "core/language.h"
+#include "playback/playbackengine.h"
+#include "playback/playerstate.h"
 #include "playlist/tracklist.h"
 #include "ui/entrydragmover.h"
 #include "ui/trackitemdelegate.h"

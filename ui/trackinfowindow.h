@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/trackinformation.h"
+#include "playback/trackinformation.h"
 
 #include <QWidget>
 

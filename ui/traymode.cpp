@@ -1,9 +1,9 @@
 #include "ui/traymode.h"
 
-#include "app/playbackengine.h"
 #include "core/config.h"
 #include "core/language.h"
 #include "core/version.h"
+#include "playback/playbackengine.h"
 #include "skin/skinmanager.h"
 #include "ui/mainwindow.h"
 #include "ui/opencommands.h"

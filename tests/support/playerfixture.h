@@ -2,9 +2,9 @@
 
 // The player's parts as start-up puts them together, with the main window, over three
 // generated 20 s tracks in the first list, played in real time to a silent output.
-#include "app/playbackengine.h"
-#include "app/playerstate.h"
 #include "core/config.h"
+#include "playback/playbackengine.h"
+#include "playback/playerstate.h"
 #include "playerparts.h"
 #include "playlist/filetags.h"
 #include "playlist/playlisttabs.h"

@@ -2,8 +2,8 @@
 
 // The player's parts below its windows, put together as start-up does, in a fresh program
 // folder and with the sound library not started: what a test of a window builds it on.
-#include "app/playbackengine.h"
-#include "app/playerstate.h"
+#include "playback/playbackengine.h"
+#include "playback/playerstate.h"
 #include "playlist/playlisttabs.h"
 #include "skin/skinmanager.h"
 #include "sound/soundlibrary.h"

@@ -1,6 +1,6 @@
 // The main window as a view: what it shows for what the engine tells it, offscreen.
-#include "app/playbackengine.h"
 #include "core/config.h"
+#include "playback/playbackengine.h"
 #include "playerfixture.h"
 #include "playerparts.h"
 #include "playlist/playlisttabs.h"

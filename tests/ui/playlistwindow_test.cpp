@@ -1,7 +1,7 @@
 // The playlist window offscreen: how an entry is drawn, quick search, the tab commands.
-#include "app/playbackengine.h"
 #include "core/config.h"
 #include "core/language.h"
+#include "playback/playbackengine.h"
 #include "playerparts.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/trackadder.h"

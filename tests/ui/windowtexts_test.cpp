@@ -1,8 +1,8 @@
 // Every text of the playlist window, the queue manager and the About box fits where it is
 // shown, at the windows' own sizes. The suite runs twice: as it is, and on a screen of twice
 // the pixel density (QT_SCALE_FACTOR=2).
-#include "app/playbackengine.h"
 #include "core/config.h"
+#include "playback/playbackengine.h"
 #include "playerparts.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/tracklist.h"

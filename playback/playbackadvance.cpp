@@ -1,16 +1,16 @@
 // What plays next: the end of a track, Next and Previous, double-clicks, the queue, the open
 // command, and the track kept across a restart.
 
-#include "app/playbackengine.h"
-#include "app/playbackview.h"
 #include "core/config.h"
 #include "core/language.h"
 #include "core/programfolder.h"
 #include "core/version.h"
+#include "playback/playbackengine.h"
+#include "playback/playbackview.h"
+#include "playback/playorder.h"
 #include "playlist/entry.h"
 #include "playlist/filetags.h"
 #include "playlist/playlisttabs.h"
-#include "playlist/playorder.h"
 #include "playlist/trackadder.h"
 #include "sound/soundstream.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // A view that keeps what playback last showed, for tests of playback's rules.
-#include "app/playbackview.h"
+#include "playback/playbackview.h"
 
 #include <QStringList>
 

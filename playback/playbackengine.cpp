@@ -1,14 +1,14 @@
-#include "app/playbackengine.h"
+#include "playback/playbackengine.h"
 
-#include "app/playbackview.h"
-#include "app/proxysettings.h"
 #include "core/config.h"
 #include "core/language.h"
 #include "core/textcodec.h"
 #include "core/version.h"
+#include "playback/playbackview.h"
+#include "playback/proxysettings.h"
+#include "playback/readtags.h"
 #include "playlist/entry.h"
 #include "playlist/playlisttabs.h"
-#include "playlist/readtags.h"
 #include "sound/streamfactory.h"
 
 #include <QEventLoop>

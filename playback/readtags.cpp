@@ -1,4 +1,4 @@
-#include "playlist/readtags.h"
+#include "playback/readtags.h"
 
 #include "core/config.h"
 #include "core/textcodec.h"

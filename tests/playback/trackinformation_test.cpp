@@ -1,13 +1,11 @@
-#include "app/trackinformation.h"
 #include "core/language.h"
 #include "formats/wavfile.h"
+#include "playback/trackinformation.h"
 #include "testsupport.h"
-#include "ui/trackinfowindow.h"
 
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using namespace qor;
@@ -57,24 +55,6 @@ TEST(TrackInformation, WavFields) {
         EXPECT_EQ(fields[14].caption, "Размещение");
         EXPECT_EQ(fields[14].value, path);
     }
-}
-
-TEST(TrackInformation, WindowsShowTheirFields) {
-    TrackInfoWindow window;
-    window.show("Info", "Информация о треке",
-                {{"A", "one"}, {"Comments", "two\nlines", true}, {"Path", "/music/x.wav"}});
-    EXPECT_EQ(window.values(), QStringList({"one", "/music/x.wav"}));
-
-    StreamInfoWindow stream;
-    const auto rows = trackinfo::streamRows(
-        {{TagField::Icecast, "icy-name", "Radio"}, {TagField::VorbisComment, "TITLE", "Song"}},
-        LanguageFile(QString()));
-    EXPECT_EQ(rows[0], QStringList({"Icecast", "icy-name", "Radio", "5 байт"}));
-    EXPECT_EQ(rows[1][0], "VorbisComment");
-    stream.show({"Тип", "Название", "Значение", "Размер"}, rows);
-    EXPECT_EQ(stream.table()->topLevelItemCount(), 2);
-    stream.show({"Тип", "Название", "Значение", "Размер"}, {});
-    EXPECT_EQ(stream.table()->topLevelItemCount(), 0); // a stream without fields: an empty list
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "playlist/playorder.h"
+#include "playback/playorder.h"
 
 namespace qor::playorder {
 

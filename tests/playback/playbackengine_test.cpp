@@ -1,10 +1,10 @@
 // The playback engine run headless: short generated tracks played in real time to a silent
 // output, streams from a real Icecast server, and a view that records what would be shown.
 
-#include "app/playbackengine.h"
-#include "app/playbackview.h"
 #include "core/config.h"
 #include "netservers.h"
+#include "playback/playbackengine.h"
+#include "playback/playbackview.h"
 #include "playlist/filetags.h"
 #include "playlist/playlisttabs.h"
 #include "sound/soundlibrary.h"

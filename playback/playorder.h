@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/playerstate.h"
+#include "playback/playerstate.h"
 
 #include <QList>
 #include <QString>

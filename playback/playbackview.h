@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playlist/readtags.h"
+#include "playback/readtags.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "app/trackinformation.h"
+#include "playback/trackinformation.h"
 
 #include "core/language.h"
 #include "core/textcodec.h"

@@ -1,11 +1,11 @@
 #pragma once
 
 // Playback over the scripted sound: three files in the first tab, a station in a second.
-#include "app/playbackengine.h"
-#include "app/playerstate.h"
 #include "core/config.h"
 #include "engineview.h"
 #include "fakesound.h"
+#include "playback/playbackengine.h"
+#include "playback/playerstate.h"
 #include "playlist/filetags.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/tracklist.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/playerstate.h"
 #include "core/filecommand.h"
+#include "playback/playerstate.h"
 #include "sound/soundanalyser.h"
 
 #include <QObject>

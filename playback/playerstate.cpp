@@ -1,4 +1,4 @@
-#include "app/playerstate.h"
+#include "playback/playerstate.h"
 
 #include "playlist/entry.h"
 

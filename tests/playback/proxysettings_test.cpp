@@ -1,5 +1,5 @@
-#include "app/proxysettings.h"
 #include "core/config.h"
+#include "playback/proxysettings.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "core/config.h"
+#include "playback/readtags.h"
 #include "playlist/entry.h"
-#include "playlist/readtags.h"
 #include "playlist/tracklist.h"
 #include "testsupport.h"
 

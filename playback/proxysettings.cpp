@@ -1,4 +1,4 @@
-#include "app/proxysettings.h"
+#include "playback/proxysettings.h"
 
 #include "core/config.h"
 
