@@ -3,6 +3,7 @@
 // well under 1 ms each (a frame is drawn every 50 ms on the UI thread).
 
 #include "skin/skin.h"
+#include "sound/soundanalyser.h"
 #include "widgets/minispectrum.h"
 
 #include <QApplication>
@@ -17,14 +18,14 @@ namespace {
 // A moving spectrum and swinging levels, so every style draws bars, peaks and needles.
 struct MovingSource final : SpectrumSource {
     int frame = 0;
-    SoundAnalyser::Spectrum spectrum() override {
-        SoundAnalyser::Spectrum values{};
+    SpectrumBins spectrum() override {
+        SpectrumBins values{};
         ++frame;
         for (std::size_t i = 0; i < values.size(); ++i)
             values[i] = float(0.06 * (1 + std::sin(0.05 * double(i) + 0.3 * frame)));
         return values;
     }
-    SoundAnalyser::Levels levels() override {
+    ChannelLevels levels() override {
         const float level = float(0.5 + 0.5 * std::sin(0.2 * ++frame));
         return {level, 1 - level};
     }

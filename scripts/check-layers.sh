@@ -16,6 +16,7 @@ declare -A allowed=(
   [playlist]="core formats"
   [playback]="core formats sound playlist"
   [options]="core"
+  [widgets]="core skin"
 )
 
 # "folder/included-folder" for every include of a project header in the sources of a folder.

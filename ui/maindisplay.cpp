@@ -85,13 +85,6 @@ bool groupShown(QStringView text) {
     return text.size() > 1;
 }
 
-int cellsWidth(const QList<Cell>& cells) {
-    int width = 0;
-    for (const Cell& cell : cells)
-        width += cell.width;
-    return width;
-}
-
 QString rotatedTitle(QStringView title) {
     if (title.isEmpty())
         return {};

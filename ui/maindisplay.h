@@ -1,18 +1,15 @@
 #pragma once
 
+#include "widgets/skincell.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
 
 namespace qor::display {
 
-// One picture of a digit display: the skin section and the width it takes.
-struct Cell {
-    QString section;
-    int width = 0;
-
-    friend bool operator==(const Cell&, const Cell&) = default;
-};
+// One picture of a digit display, as the row of skin pictures draws it.
+using Cell = SkinCell;
 
 // The section of an empty panel.
 inline constexpr char16_t kBlank[] = u"CHECKBOX";
@@ -34,7 +31,6 @@ QList<Cell> lengthCells(QStringView time);
 QList<Cell> groupCells(QStringView text);
 // Groups show only texts of more than one character.
 bool groupShown(QStringView text);
-int cellsWidth(const QList<Cell>& cells);
 
 // The taskbar title scrolls one character a tick.
 QString rotatedTitle(QStringView title);

@@ -27,6 +27,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QWindow>
+#include <type_traits>
 
 namespace qor {
 
@@ -34,13 +35,18 @@ namespace lay = mainlayout;
 
 namespace {
 
-// The visualisation draws what the engine's stream is playing.
+// The visualisation draws what the engine's stream is playing, bin for bin on the analyser's
+// scale.
+static_assert(std::is_same_v<SoundAnalyser::Spectrum, SpectrumBins>);
 class EngineSpectrum final : public SpectrumSource {
 public:
     explicit EngineSpectrum(PlaybackEngine& engine)
         : m_engine(engine) {}
-    SoundAnalyser::Spectrum spectrum() override { return m_engine.spectrum(); }
-    SoundAnalyser::Levels levels() override { return m_engine.levels(); }
+    SpectrumBins spectrum() override { return m_engine.spectrum(); }
+    ChannelLevels levels() override {
+        const SoundAnalyser::Levels levels = m_engine.levels();
+        return {levels.left, levels.right};
+    }
     void setSpectrumActive(bool active) override { m_engine.setSpectrumActive(active); }
 
 private:

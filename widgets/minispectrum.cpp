@@ -174,10 +174,9 @@ void TMiniSpectrum::Draw() {
     FBuffer.fill(kTransparent);
     if (m_enabled) {
         if (isMeterStyle(FStyle)) {
-            drawMeters(m_source ? m_source->levels() : SoundAnalyser::Levels{});
+            drawMeters(m_source ? m_source->levels() : ChannelLevels{});
         } else {
-            const SoundAnalyser::Spectrum spectrum =
-                m_source ? m_source->spectrum() : SoundAnalyser::Spectrum{};
+            const SpectrumBins spectrum = m_source ? m_source->spectrum() : SpectrumBins{};
             for (int i = 0; i < kBands; ++i) {
                 const float* four = spectrum.data() + 4 * i;
                 FValues[std::size_t(i)] =
@@ -280,7 +279,7 @@ void TMiniSpectrum::blit(const QImage& picture, QRect target) {
     }
 }
 
-void TMiniSpectrum::drawMeters(SoundAnalyser::Levels levels) {
+void TMiniSpectrum::drawMeters(ChannelLevels levels) {
     const auto follow = [this](float& position, float level) {
         position = position < level ? level : position - AnalogSpeed;
         if (position < 0 || position > 1)

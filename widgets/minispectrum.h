@@ -1,7 +1,5 @@
 #pragma once
 
-#include "sound/soundanalyser.h"
-
 #include <QColor>
 #include <QImage>
 #include <QTimer>
@@ -12,12 +10,21 @@ namespace qor {
 
 enum TSpectrumStyle { ssSmooth, ssWave, ssBlock, ssVU, ssDoubleVU };
 
+// The spectrum the visualisation draws: 512 bins from 0 Hz to half the rate, each on the scale
+// where a bin worth 1/7 fills the block panel and one worth 1/8 the bars and the wave.
+using SpectrumBins = std::array<float, 512>;
+// Each channel's peak, full scale 1.
+struct ChannelLevels {
+    float left = 0;
+    float right = 0;
+};
+
 // What the visualisation shows: the playing channel's spectrum and levels.
 class SpectrumSource {
 public:
     virtual ~SpectrumSource() = default;
-    virtual SoundAnalyser::Spectrum spectrum() = 0;
-    virtual SoundAnalyser::Levels levels() = 0;
+    virtual SpectrumBins spectrum() = 0;
+    virtual ChannelLevels levels() = 0;
     // The analyser runs only while the visualisation is on.
     virtual void setSpectrumActive(bool active) = 0;
 };
@@ -82,7 +89,7 @@ private:
     void drawSmooth();
     void drawWave();
     void drawBlock();
-    void drawMeters(SoundAnalyser::Levels levels);
+    void drawMeters(ChannelLevels levels);
     void fallStep();
     void copyGradient(int x, int fromRow, int gradientColumn);
     void drawNeedle(QPoint pivot, int length, float position, float base, float range);

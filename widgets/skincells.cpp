@@ -13,7 +13,14 @@ SkinCells::SkinCells(const skin::SkinManager& skins, Qt::Alignment alignment, QW
     connect(&skins, &skin::SkinManager::skinChanged, this, qOverload<>(&QWidget::update));
 }
 
-void SkinCells::setCells(const QList<display::Cell>& cells) {
+int cellsWidth(const QList<SkinCell>& cells) {
+    int width = 0;
+    for (const SkinCell& cell : cells)
+        width += cell.width;
+    return width;
+}
+
+void SkinCells::setCells(const QList<SkinCell>& cells) {
     if (cells == m_cells)
         return;
     m_cells = cells;
@@ -22,14 +29,14 @@ void SkinCells::setCells(const QList<display::Cell>& cells) {
 
 QStringList SkinCells::sections() const {
     QStringList names;
-    for (const display::Cell& cell : m_cells)
+    for (const SkinCell& cell : m_cells)
         names.append(cell.section);
     return names;
 }
 
 int SkinCells::cellsLeft() const {
     if (m_alignment & Qt::AlignHCenter)
-        return (width() - display::cellsWidth(m_cells)) / 2;
+        return (width() - cellsWidth(m_cells)) / 2;
     return 0;
 }
 
@@ -37,7 +44,7 @@ void SkinCells::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     int x = cellsLeft();
     const qreal scale = devicePixelRatioF();
-    for (const display::Cell& cell : m_cells) {
+    for (const SkinCell& cell : m_cells) {
         const QSize size(cell.width, height());
         painter.drawImage(QRect(QPoint(x, 0), size),
                           m_skins.paint(cell.section, size, skin::FrameState::Normal, scale));

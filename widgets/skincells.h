@@ -1,7 +1,7 @@
 #pragma once
 
 #include "skin/skinmanager.h"
-#include "ui/maindisplay.h"
+#include "widgets/skincell.h"
 
 #include <QWidget>
 
@@ -14,8 +14,8 @@ class SkinCells : public QWidget {
 public:
     SkinCells(const skin::SkinManager& skins, Qt::Alignment alignment, QWidget* parent = nullptr);
 
-    void setCells(const QList<display::Cell>& cells);
-    const QList<display::Cell>& cells() const { return m_cells; }
+    void setCells(const QList<SkinCell>& cells);
+    const QList<SkinCell>& cells() const { return m_cells; }
     // The sections shown, in order, for tests and hints.
     QStringList sections() const;
     // Where the first cell starts.
@@ -31,7 +31,7 @@ protected:
 private:
     const skin::SkinManager& m_skins;
     Qt::Alignment m_alignment;
-    QList<display::Cell> m_cells;
+    QList<SkinCell> m_cells;
 };
 
 } // namespace qor

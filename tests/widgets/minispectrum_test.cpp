@@ -9,11 +9,11 @@ namespace {
 
 // Spectrum and levels as the test sets them, frame by frame.
 struct FixedSource final : SpectrumSource {
-    SoundAnalyser::Spectrum values{};
-    SoundAnalyser::Levels now;
+    SpectrumBins values{};
+    ChannelLevels now;
     bool active = false;
-    SoundAnalyser::Spectrum spectrum() override { return values; }
-    SoundAnalyser::Levels levels() override { return now; }
+    SpectrumBins spectrum() override { return values; }
+    ChannelLevels levels() override { return now; }
     void setSpectrumActive(bool on) override { active = on; }
 
     // Every spectrum value of the band's group of four is this.

@@ -61,8 +61,11 @@ QByteArray pinkNoiseWav(double rmsDbfs, double seconds) {
 
 struct StreamSource final : SpectrumSource {
     SoundStream* stream = nullptr;
-    SoundAnalyser::Spectrum spectrum() override { return stream->spectrum(); }
-    SoundAnalyser::Levels levels() override { return stream->currentLevels(); }
+    SpectrumBins spectrum() override { return stream->spectrum(); }
+    ChannelLevels levels() override {
+        const SoundAnalyser::Levels levels = stream->currentLevels();
+        return {levels.left, levels.right};
+    }
     void setSpectrumActive(bool active) override { stream->setSpectrumActive(active); }
 };
 
