@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# What each folder that is a layer of its own may use. Folders not listed are not layers yet.
+# What each folder may use. A folder not listed is no layer, and fails the check.
 declare -A allowed=(
   [formats]=""
   [core]="formats"
@@ -17,6 +17,8 @@ declare -A allowed=(
   [playback]="core formats sound playlist"
   [options]="core"
   [widgets]="core skin"
+  [ui]="core formats sound skin platform playlist playback options widgets"
+  [app]="core formats sound skin platform playlist playback options widgets ui"
 )
 
 # "folder/included-folder" for every include of a project header in the sources of a folder.
@@ -35,6 +37,13 @@ if [[ "${1:-}" == "--graph" ]]; then
 fi
 
 status=0
+for folder in $(git ls-files '*.cpp' '*.h' '*.inc' | grep / | cut -d/ -f1 | sort -u); do
+  case "$folder" in tests | bench | fuzz) continue ;; esac
+  if [[ ! -v allowed[$folder] ]]; then
+    echo "$folder/: not a layer yet: say what it may use in $0"
+    status=1
+  fi
+done
 for layer in "${!allowed[@]}"; do
   while IFS= read -r file; do
     while IFS= read -r line; do
