@@ -46,50 +46,52 @@ void paintScale(QPainter& p, QRectF area, double pivotY, double radius, bool wit
 
 } // namespace
 
-MeterGeometry meterGeometry(int W, int H, int M) {
+MeterGeometry meterGeometry(int width, int height, int margin) {
     MeterGeometry g;
-    const int s = roundEven(W / 2.0 / 230.0 * 130.0);
+    const int s = roundEven(width / 2.0 / 230.0 * 130.0);
     g.picture = QRect(10, 0, 71, 40);
-    g.pivot = QPoint(roundEven((W - 2 * M) / 2.0 + M), roundEven(H / 2.0 - s + s * 210.0 / 130.0));
+    g.pivot = QPoint(roundEven((width - 2 * margin) / 2.0 + margin),
+                     roundEven(height / 2.0 - s + s * 210.0 / 130.0));
     g.length = roundEven(s * 150.0 / 130.0);
 
-    const int half = roundEven((W - 4 * M) / 2.0 / 230.0 * 130.0 / 2.0);
-    const int top = roundEven(H / 2.0 - half);
-    const int bottom = roundEven(H / 2.0 + half);
-    g.left = QRect(QPoint(M, top), QPoint(roundEven(W / 2.0 - M) - 1, bottom - 1));
-    g.right = QRect(QPoint(roundEven(W / 2.0 + M), top), QPoint(W - M - 1, bottom - 1));
-    const int cxL = roundEven((W - 4 * M) / 4.0 + M);
-    const int cy = roundEven(H / 2.0 - half + half * 228.0 / 130.0);
+    const int half = roundEven((width - 4 * margin) / 2.0 / 230.0 * 130.0 / 2.0);
+    const int top = roundEven(height / 2.0 - half);
+    const int bottom = roundEven(height / 2.0 + half);
+    g.left = QRect(QPoint(margin, top), QPoint(roundEven(width / 2.0 - margin) - 1, bottom - 1));
+    g.right =
+        QRect(QPoint(roundEven(width / 2.0 + margin), top), QPoint(width - margin - 1, bottom - 1));
+    const int cxL = roundEven((width - 4 * margin) / 4.0 + margin);
+    const int cy = roundEven(height / 2.0 - half + half * 228.0 / 130.0);
     g.leftPivot = QPoint(cxL, cy);
-    g.rightPivot = QPoint(W - cxL - 1, cy);
+    g.rightPivot = QPoint(width - cxL - 1, cy);
     g.doubleLength = roundEven(half * 190.0 / 130.0);
     return g;
 }
 
 TMiniSpectrum::TMiniSpectrum(QWidget* parent)
     : QWidget(parent)
-    , FGradient(4, kGradientRows, QImage::Format_ARGB32) {
+    , m_gradient(4, kGradientRows, QImage::Format_ARGB32) {
     setAttribute(Qt::WA_TranslucentBackground);
     SetGradientColor(QColor(19, 151, 244));
 
     // The meter pictures, drawn here: a dark face with its scale, and the overlay that covers
     // the needle's foot (blue is transparent in it).
-    b1 = QImage(71, 40, QImage::Format_ARGB32);
-    b1.fill(QColor(28, 31, 36));
-    b1_small = QImage(43, 24, QImage::Format_ARGB32);
-    b1_small.fill(QColor(28, 31, 36));
-    b2 = QImage(230, 130, QImage::Format_ARGB32);
-    b2.fill(kOverlayKey);
+    m_meterFace = QImage(71, 40, QImage::Format_ARGB32);
+    m_meterFace.fill(QColor(28, 31, 36));
+    m_halfMeterFace = QImage(43, 24, QImage::Format_ARGB32);
+    m_halfMeterFace.fill(QColor(28, 31, 36));
+    m_meterOverlay = QImage(230, 130, QImage::Format_ARGB32);
+    m_meterOverlay.fill(kOverlayKey);
     {
-        QPainter p(&b1);
+        QPainter p(&m_meterFace);
         paintScale(p, QRectF(0, 0, 71, 40), 35.4, 30, true);
     }
     {
-        QPainter p(&b1_small);
+        QPainter p(&m_halfMeterFace);
         paintScale(p, QRectF(0, 0, 43, 24), 21.1, 18, true);
     }
     {
-        QPainter p(&b2);
+        QPainter p(&m_meterOverlay);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(52, 56, 64));
         p.drawRect(QRect(0, 118, 230, 12)); // the meter's lower rim, over the needle's foot
@@ -98,27 +100,27 @@ TMiniSpectrum::TMiniSpectrum(QWidget* parent)
     }
     resize(90, 40);
     resizeBuffer();
-    m_fall.setInterval(kFrameMs);
-    connect(&m_fall, &QTimer::timeout, this, &TMiniSpectrum::fallStep);
+    m_fallTimer.setInterval(kFrameMs);
+    connect(&m_fallTimer, &QTimer::timeout, this, &TMiniSpectrum::fallStep);
 }
 
 void TMiniSpectrum::SetGradientColor(const QColor& color) {
     for (int y = 0; y < kGradientRows; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(FGradient.scanLine(y));
+        auto* row = reinterpret_cast<QRgb*>(m_gradient.scanLine(y));
         row[0] = row[1] = row[2] = opaque(color.red(), color.green(), color.blue());
         row[3] = kTransparent;
     }
 }
 
 void TMiniSpectrum::setStyle(TSpectrumStyle style) {
-    if (style == FStyle)
+    if (style == m_style)
         return;
-    FStyle = style;
-    FValues.fill(0);
+    m_style = style;
+    m_bandValues.fill(0);
 }
 
 void TMiniSpectrum::setVisualisationEnabled(bool enabled) {
-    m_fall.stop();
+    m_fallTimer.stop();
     m_enabled = enabled;
     if (m_source)
         m_source->setSpectrumActive(enabled);
@@ -129,27 +131,29 @@ void TMiniSpectrum::resizeEvent(QResizeEvent*) {
 }
 
 void TMiniSpectrum::resizeBuffer() {
-    FBuffer = QImage(size(), QImage::Format_ARGB32);
-    FBuffer.fill(kTransparent);
+    m_buffer = QImage(size(), QImage::Format_ARGB32);
+    m_buffer.fill(kTransparent);
     prepareMeterPictures();
 }
 
 void TMiniSpectrum::prepareMeterPictures() {
     m_geometry = meterGeometry(width(), height(), Margin);
     // Scaled once here, pixel for pixel as a stretch copy does, so no frame scales anything.
-    m_b1Scaled =
-        b1.scaled(m_geometry.picture.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    m_b2Scaled =
-        b2.scaled(m_geometry.picture.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    m_meterFaceScaled = m_meterFace.scaled(m_geometry.picture.size(), Qt::IgnoreAspectRatio,
+                                           Qt::FastTransformation);
+    m_meterOverlayScaled = m_meterOverlay.scaled(m_geometry.picture.size(), Qt::IgnoreAspectRatio,
+                                                 Qt::FastTransformation);
     const QSize half = m_geometry.left.size().expandedTo(QSize(1, 1));
-    m_b1SmallScaled = b1_small.scaled(half, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    m_b2SmallScaled = b2.scaled(half, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    m_halfMeterFaceScaled =
+        m_halfMeterFace.scaled(half, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    m_halfMeterOverlayScaled =
+        m_meterOverlay.scaled(half, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
 void TMiniSpectrum::fallToRest() {
-    if (m_enabled && isMeterStyle(FStyle)) {
-        if (!m_fall.isActive())
-            m_fall.start();
+    if (m_enabled && isMeterStyle(m_style)) {
+        if (!m_fallTimer.isActive())
+            m_fallTimer.start();
         return;
     }
     setVisualisationEnabled(false);
@@ -157,36 +161,36 @@ void TMiniSpectrum::fallToRest() {
 }
 
 void TMiniSpectrum::fallStep() {
-    if (!isMeterStyle(FStyle)) {
+    if (!isMeterStyle(m_style)) {
         fallToRest(); // the style changed meanwhile: nothing to fall
         return;
     }
-    FBuffer.fill(kTransparent);
+    m_buffer.fill(kTransparent);
     drawMeters({});
     update();
-    const bool atRest = max1 <= 0 && (FStyle == ssVU || max2 <= 0);
+    const bool atRest = m_leftNeedle <= 0 && (m_style == ssVU || m_rightNeedle <= 0);
     // A needle falls by AnalogSpeed a frame; one that cannot fall rests where it is.
     if (atRest || AnalogSpeed <= 0)
         setVisualisationEnabled(false); // the last frame, at rest, stays on screen
 }
 
 void TMiniSpectrum::Draw() {
-    FBuffer.fill(kTransparent);
+    m_buffer.fill(kTransparent);
     if (m_enabled) {
-        if (isMeterStyle(FStyle)) {
+        if (isMeterStyle(m_style)) {
             drawMeters(m_source ? m_source->levels() : ChannelLevels{});
         } else {
             const SpectrumBins spectrum = m_source ? m_source->spectrum() : SpectrumBins{};
             for (int i = 0; i < kBands; ++i) {
                 const float* four = spectrum.data() + 4 * i;
-                FValues[std::size_t(i)] =
-                    std::min(1.0f, std::max({four[0], four[1], four[2], four[3]}) * FScale);
+                m_bandValues[std::size_t(i)] =
+                    std::min(1.0f, std::max({four[0], four[1], four[2], four[3]}) * m_scale);
             }
             // The gain for the next frame: the first frame after a change keeps the old one.
-            FScale = FStyle == ssBlock ? 7.0f : 8.0f;
-            if (FStyle == ssSmooth)
+            m_scale = m_style == ssBlock ? 7.0f : 8.0f;
+            if (m_style == ssSmooth)
                 drawSmooth();
-            else if (FStyle == ssWave)
+            else if (m_style == ssWave)
                 drawWave();
             else
                 drawBlock();
@@ -195,43 +199,44 @@ void TMiniSpectrum::Draw() {
     update();
 }
 
-// Rows fromRow .. H - 1 of frame column x from the gradient's column, stretched to the height.
+// Frame column x from row fromRow down to the bottom, from the gradient's column stretched to
+// the frame's height.
 void TMiniSpectrum::copyGradient(int x, int fromRow, int gradientColumn) {
-    const int H = FBuffer.height();
-    if (x < 0 || x >= FBuffer.width())
+    const int frameHeight = m_buffer.height();
+    if (x < 0 || x >= m_buffer.width())
         return;
-    for (int y = std::max(fromRow, 0); y < H; ++y) {
-        const int source = y * kGradientRows / H;
-        reinterpret_cast<QRgb*>(FBuffer.scanLine(y))[x] =
-            reinterpret_cast<const QRgb*>(FGradient.constScanLine(source))[gradientColumn];
+    for (int y = std::max(fromRow, 0); y < frameHeight; ++y) {
+        const int source = y * kGradientRows / frameHeight;
+        reinterpret_cast<QRgb*>(m_buffer.scanLine(y))[x] =
+            reinterpret_cast<const QRgb*>(m_gradient.constScanLine(source))[gradientColumn];
     }
 }
 
 void TMiniSpectrum::drawSmooth() {
-    const int W = FBuffer.width();
-    const int H = FBuffer.height();
-    for (int i = kFirstBand; i < W + 7 && i < kBands; ++i) {
-        const float v = FValues[std::size_t(i)];
+    const int frameWidth = m_buffer.width();
+    const int frameHeight = m_buffer.height();
+    for (int i = kFirstBand; i < frameWidth + 7 && i < kBands; ++i) {
+        const float v = m_bandValues[std::size_t(i)];
         if (v > 0)
-            copyGradient(i, H - int(v * H), 0);
+            copyGradient(i, frameHeight - int(v * frameHeight), 0);
     }
 }
 
 void TMiniSpectrum::drawWave() {
-    const int W = FBuffer.width();
-    const int H = FBuffer.height();
+    const int frameWidth = m_buffer.width();
+    const int frameHeight = m_buffer.height();
     int position = -1;
-    for (int j = kFirstBand; j < W + 7 && j < kBands; ++j) {
-        const float v = FValues[std::size_t(j)];
+    for (int j = kFirstBand; j < frameWidth + 7 && j < kBands; ++j) {
+        const float v = m_bandValues[std::size_t(j)];
         if (v <= 0)
             continue;
-        const int y = std::clamp(int((1 - v) * H / 2 + 4), 0, H - 1);
+        const int y = std::clamp(int((1 - v) * frameHeight / 2 + 4), 0, frameHeight - 1);
         if (position < 0)
             position = y;
         const int x = j - kFirstBand;
-        if (x >= W)
+        if (x >= frameWidth)
             break;
-        const auto set = [&] { reinterpret_cast<QRgb*>(FBuffer.scanLine(position))[x] = kWhite; };
+        const auto set = [&] { reinterpret_cast<QRgb*>(m_buffer.scanLine(position))[x] = kWhite; };
         if (position == y)
             set();
         while (position != y) {
@@ -242,35 +247,36 @@ void TMiniSpectrum::drawWave() {
 }
 
 void TMiniSpectrum::drawBlock() {
-    const int W = FBuffer.width();
-    const int H = FBuffer.height();
-    const int lastBand = std::min(std::min(W, kBands) + 7, kBands - 1);
+    const int frameWidth = m_buffer.width();
+    const int frameHeight = m_buffer.height();
+    const int lastBand = std::min(std::min(frameWidth, kBands) + 7, kBands - 1);
     for (int k = kFirstBand + 3; k <= lastBand; k += 4) {
-        const float m = std::max({FValues[std::size_t(k - 3)], FValues[std::size_t(k - 2)],
-                                  FValues[std::size_t(k - 1)], FValues[std::size_t(k)]});
+        const float m =
+            std::max({m_bandValues[std::size_t(k - 3)], m_bandValues[std::size_t(k - 2)],
+                      m_bandValues[std::size_t(k - 1)], m_bandValues[std::size_t(k)]});
         if (m <= 0)
             continue;
         float& peak = m_peaks[std::size_t(k / 4)];
         peak = m >= peak ? m : peak - 0.01f;
         if (peak <= 0.03f)
             peak = 0.04f;
-        const int top = H - int(m * H);
+        const int top = frameHeight - int(m * frameHeight);
         for (int column = 0; column < 4; ++column)
             copyGradient(k - kFirstBand + column, top + 1, column);
-        const int y = std::clamp(H - int(peak * H), 0, H - 1);
-        for (int line = 0; line < PenWidth && y + line < H; ++line) {
-            auto* row = reinterpret_cast<QRgb*>(FBuffer.scanLine(y + line));
-            for (int x = k - kFirstBand; x <= k - kFirstBand + 2 && x < W; ++x)
+        const int y = std::clamp(frameHeight - int(peak * frameHeight), 0, frameHeight - 1);
+        for (int line = 0; line < PenWidth && y + line < frameHeight; ++line) {
+            auto* row = reinterpret_cast<QRgb*>(m_buffer.scanLine(y + line));
+            for (int x = k - kFirstBand; x <= k - kFirstBand + 2 && x < frameWidth; ++x)
                 row[x] = kWhite;
         }
     }
 }
 
 void TMiniSpectrum::blit(const QImage& picture, QRect target) {
-    const QRect clipped = target.intersected(FBuffer.rect());
+    const QRect clipped = target.intersected(m_buffer.rect());
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
         const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y - target.top()));
-        auto* to = reinterpret_cast<QRgb*>(FBuffer.scanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(m_buffer.scanLine(y));
         for (int x = clipped.left(); x <= clipped.right(); ++x) {
             const QRgb pixel = from[x - target.left()];
             if (pixel != kOverlayKey)
@@ -285,27 +291,27 @@ void TMiniSpectrum::drawMeters(ChannelLevels levels) {
         if (position < 0 || position > 1)
             position = 0;
     };
-    if (FStyle == ssVU) {
-        follow(max1, (levels.left + levels.right) / 2);
-        blit(m_b1Scaled, m_geometry.picture);
-        drawNeedle(m_geometry.pivot, m_geometry.length, max1, 1.21f, 0.59f);
-        blit(m_b2Scaled, m_geometry.picture);
+    if (m_style == ssVU) {
+        follow(m_leftNeedle, (levels.left + levels.right) / 2);
+        blit(m_meterFaceScaled, m_geometry.picture);
+        drawNeedle(m_geometry.pivot, m_geometry.length, m_leftNeedle, 1.21f, 0.59f);
+        blit(m_meterOverlayScaled, m_geometry.picture);
     } else {
-        follow(max1, levels.left);
-        follow(max2, levels.right);
-        blit(m_b1SmallScaled, m_geometry.left);
-        blit(m_b1SmallScaled, m_geometry.right);
-        drawNeedle(m_geometry.leftPivot, m_geometry.doubleLength, max1, 1.2f, 0.6f);
-        drawNeedle(m_geometry.rightPivot, m_geometry.doubleLength, max2, 1.2f, 0.6f);
-        blit(m_b2SmallScaled, m_geometry.left);
-        blit(m_b2SmallScaled, m_geometry.right);
+        follow(m_leftNeedle, levels.left);
+        follow(m_rightNeedle, levels.right);
+        blit(m_halfMeterFaceScaled, m_geometry.left);
+        blit(m_halfMeterFaceScaled, m_geometry.right);
+        drawNeedle(m_geometry.leftPivot, m_geometry.doubleLength, m_leftNeedle, 1.2f, 0.6f);
+        drawNeedle(m_geometry.rightPivot, m_geometry.doubleLength, m_rightNeedle, 1.2f, 0.6f);
+        blit(m_halfMeterOverlayScaled, m_geometry.left);
+        blit(m_halfMeterOverlayScaled, m_geometry.right);
     }
 }
 
 void TMiniSpectrum::plot(int x, int y, float coverage) {
-    if (x < 0 || y < 0 || x >= FBuffer.width() || y >= FBuffer.height())
+    if (x < 0 || y < 0 || x >= m_buffer.width() || y >= m_buffer.height())
         return;
-    QRgb& pixel = reinterpret_cast<QRgb*>(FBuffer.scanLine(y))[x];
+    QRgb& pixel = reinterpret_cast<QRgb*>(m_buffer.scanLine(y))[x];
     const auto mix = [coverage](int old, int pen) {
         return roundEven((1 - coverage) * old + coverage * pen);
     };
@@ -350,7 +356,7 @@ void TMiniSpectrum::drawNeedle(QPoint pivot, int length, float position, float b
 
 void TMiniSpectrum::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.drawImage(0, 0, FBuffer);
+    painter.drawImage(0, 0, m_buffer);
 }
 
 } // namespace qor

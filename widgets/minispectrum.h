@@ -51,12 +51,12 @@ public:
 
     void setSource(SpectrumSource* source) { m_source = source; }
 
-    TSpectrumStyle Style() const { return FStyle; }
+    TSpectrumStyle Style() const { return m_style; }
     // A new style clears the band values (peaks and needles stay).
     using QWidget::setStyle;
     void setStyle(TSpectrumStyle style);
-    float Scale() const { return FScale; }
-    void setScale(float scale) { FScale = scale; }
+    float Scale() const { return m_scale; }
+    void setScale(float scale) { m_scale = scale; }
     // Also switches the source's analyser on or off, and ends a fall to rest.
     void setVisualisationEnabled(bool enabled);
     bool visualisationEnabled() const { return m_enabled; }
@@ -66,14 +66,14 @@ public:
     // drawn at rest).
     static constexpr int kFrameMs = 50;
     void fallToRest();
-    bool isFalling() const { return m_fall.isActive(); }
+    bool isFalling() const { return m_fallTimer.isActive(); }
     void SetGradientColor(const QColor& color);
 
     // Renders one frame into the off-screen image and schedules its painting.
     void Draw();
-    const QImage& frame() const { return FBuffer; }
+    const QImage& frame() const { return m_buffer; }
     float peak(int group) const { return m_peaks[std::size_t(group)]; }
-    float needle(int index) const { return index == 0 ? max1 : max2; }
+    float needle(int index) const { return index == 0 ? m_leftNeedle : m_rightNeedle; }
 
     float AnalogSpeed = 0.04f;
     float AnalogMax = 1.0f;
@@ -100,18 +100,21 @@ private:
 
     SpectrumSource* m_source = nullptr;
     bool m_enabled = false;
-    QTimer m_fall;
-    QImage FGradient;
-    QImage FBuffer;
-    float FScale = 8.0f;
-    TSpectrumStyle FStyle = ssBlock;
-    std::array<float, 128> FValues{};
-    std::array<float, 32> m_peaks{};
-    float max1 = 0;
-    float max2 = 0;
-    // The meter pictures, and copies scaled to where they are drawn (made on resize).
-    QImage b1, b1_small, b2;
-    QImage m_b1Scaled, m_b1SmallScaled, m_b2Scaled, m_b2SmallScaled;
+    QTimer m_fallTimer; // a frame of the needles' fall to rest after a stop
+    QImage m_gradient;  // the bars' colour: four columns, the fourth transparent
+    QImage m_buffer;    // the frame drawn off screen, black transparent
+    float m_scale = 8.0f;
+    TSpectrumStyle m_style = ssBlock;
+    std::array<float, 128> m_bandValues{}; // 0..1 each
+    std::array<float, 32> m_peaks{};       // one per group of four bands (block style)
+    // Needle positions 0..1: the single meter uses the left one.
+    float m_leftNeedle = 0;
+    float m_rightNeedle = 0;
+    // The meter pictures (a face for the single meter, one for each half of the double meter,
+    // the overlay over the needle's foot), and copies scaled to where they are drawn (made on
+    // resize).
+    QImage m_meterFace, m_halfMeterFace, m_meterOverlay;
+    QImage m_meterFaceScaled, m_halfMeterFaceScaled, m_meterOverlayScaled, m_halfMeterOverlayScaled;
     MeterGeometry m_geometry;
 };
 

@@ -8,9 +8,9 @@ namespace qor {
 TQORRunString::TQORRunString(QWidget* parent)
     : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
-    MTTimer.setInterval(70);
-    connect(&MTTimer, &QTimer::timeout, this, &TQORRunString::tick);
-    MTTimer.start();
+    m_animationTimer.setInterval(70);
+    connect(&m_animationTimer, &QTimer::timeout, this, &TQORRunString::tick);
+    m_animationTimer.start();
 }
 
 void TQORRunString::setFontColor(const QColor& color) {
@@ -22,7 +22,7 @@ void TQORRunString::setText(const QString& text) {
     m_text = text;
     m_motion.textChanged(height(), m_random);
     update();
-    MTTimer.start();
+    m_animationTimer.start();
 }
 
 int TQORRunString::captionWidth() const {
@@ -32,7 +32,7 @@ int TQORRunString::captionWidth() const {
 void TQORRunString::tick() {
     m_motion.tick(captionWidth(), width());
     if (!m_motion.running())
-        MTTimer.stop();
+        m_animationTimer.stop();
     update();
 }
 

@@ -19,16 +19,16 @@ public:
     QString text() const { return m_text; }
     void setText(const QString& text);
 
-    TQORRunStringStyle Style() const { return m_motion.RSStyle; }
+    TQORRunStringStyle Style() const { return m_motion.configuredStyle; }
     // Takes effect with the next caption. (QWidget's setStyle for a QStyle stays as it is.)
     using QWidget::setStyle;
-    void setStyle(TQORRunStringStyle style) { m_motion.RSStyle = style; }
-    int Speed() const { return MTTimer.interval(); }
-    void setSpeed(int ms) { MTTimer.setInterval(ms); }
+    void setStyle(TQORRunStringStyle style) { m_motion.configuredStyle = style; }
+    int Speed() const { return m_animationTimer.interval(); }
+    void setSpeed(int ms) { m_animationTimer.setInterval(ms); }
     // The skin's font colour; without a skin the palette's text colour.
     void setFontColor(const QColor& color);
 
-    bool isAnimating() const { return MTTimer.isActive(); }
+    bool isAnimating() const { return m_animationTimer.isActive(); }
     RunStringMotion::Point captionPosition() const { return m_motion.position(); }
 
 public Q_SLOTS:
@@ -47,7 +47,7 @@ private:
     QColor m_fontColor;
     RunStringMotion m_motion;
     std::mt19937 m_random{std::random_device{}()};
-    QTimer MTTimer;
+    QTimer m_animationTimer;
 };
 
 } // namespace qor

@@ -18,7 +18,7 @@ public:
     };
 
     // The configured style; it takes effect with the next caption.
-    TQORRunStringStyle RSStyle = rsDefault;
+    TQORRunStringStyle configuredStyle = rsDefault;
 
     // A new caption in a control of that height. random picks the style for rsRandom.
     void textChanged(int height, std::mt19937& random);
@@ -31,21 +31,21 @@ public:
     bool running() const { return m_running; }
 
     void press(int x, bool leftButton);
-    void release() { Clicked = false; }
+    void release() { m_dragging = false; }
     void move(int x, int width);
 
-    Point position() const { return {CX, CY}; }
-    TQORRunStringStyle effectiveStyle() const { return sStyle; }
+    Point position() const { return {m_captionX, m_captionY}; }
+    TQORRunStringStyle effectiveStyle() const { return m_effectiveStyle; }
 
 private:
-    bool ShiftLeft = false;
-    bool Clicked = false;
-    bool ShowAnim = true;
-    int CX = 0;
-    int CY = 0;
-    int CWidth = 0;
-    int xd = 0;
-    TQORRunStringStyle sStyle = rsDefault;
+    bool m_movingLeft = false; // a wide caption scrolls left; otherwise back towards its start
+    bool m_dragging = false;   // the left button is down: the mouse moves the caption
+    bool m_slidingIn = true;   // a new caption is still sliding in from above or below
+    int m_captionX = 0;
+    int m_captionY = 0;
+    int m_captionWidth = 0; // measured at each paint
+    int m_grabOffset = 0;   // the mouse's x less the caption's when the button went down
+    TQORRunStringStyle m_effectiveStyle = rsDefault; // never rsRandom
     bool m_running = true;
 };
 

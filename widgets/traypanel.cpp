@@ -52,8 +52,8 @@ TrayPanel::TrayPanel(const skin::SkinManager& skins, QWidget* parent)
     restore = button("TRAY_RESTORE", 228);
     applySkin();
     connect(&skins, &skin::SkinManager::skinChanged, this, &TrayPanel::applySkin);
-    m_refresh.setInterval(kRefreshMs);
-    connect(&m_refresh, &QTimer::timeout, this, &TrayPanel::refreshDue);
+    m_refreshTimer.setInterval(kRefreshMs);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &TrayPanel::refreshDue);
 }
 
 void TrayPanel::setPlaying(bool playing) {
@@ -63,9 +63,9 @@ void TrayPanel::setPlaying(bool playing) {
 
 void TrayPanel::updateRefresh() {
     if (m_playing && isVisible())
-        m_refresh.start();
+        m_refreshTimer.start();
     else
-        m_refresh.stop();
+        m_refreshTimer.stop();
 }
 
 void TrayPanel::showEvent(QShowEvent* event) {

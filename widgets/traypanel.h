@@ -65,7 +65,7 @@ public:
     // every kRefreshMs; otherwise nothing on it moves and it asks nothing.
     static constexpr int kRefreshMs = 250;
     void setPlaying(bool playing);
-    bool isRefreshing() const { return m_refresh.isActive(); }
+    bool isRefreshing() const { return m_refreshTimer.isActive(); }
 
 Q_SIGNALS:
     void refreshDue();
@@ -94,7 +94,7 @@ private:
     QPoint m_dragOffset;
     bool m_dragging = false;
     bool m_playing = false;
-    QTimer m_refresh;
+    QTimer m_refreshTimer;
 };
 
 } // namespace qor

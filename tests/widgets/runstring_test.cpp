@@ -10,7 +10,7 @@ namespace {
 // A motion with a new caption of that style in a control 13 pixels high.
 RunStringMotion started(TQORRunStringStyle style) {
     RunStringMotion motion;
-    motion.RSStyle = style;
+    motion.configuredStyle = style;
     std::mt19937 random(1);
     motion.textChanged(13, random);
     return motion;
@@ -83,13 +83,13 @@ TEST(RunStringMotion, NewCaptionRestartsAndRandomPicksEachStyle) {
     for (int i = 0; i < 10; ++i)
         motion.tick(200, 100);
     std::mt19937 random(7);
-    motion.RSStyle = rsTop;
+    motion.configuredStyle = rsTop;
     motion.textChanged(13, random);
     EXPECT_EQ(motion.position().x, 0);
     EXPECT_EQ(motion.position().y, -13);
     EXPECT_TRUE(motion.running());
 
-    motion.RSStyle = rsRandom;
+    motion.configuredStyle = rsRandom;
     std::array<int, 3> seen{};
     for (int i = 0; i < 300; ++i) {
         motion.textChanged(13, random);
