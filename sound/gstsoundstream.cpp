@@ -177,8 +177,8 @@ GstSoundStream::GstSoundStream(const QString& fileOrUrl, const StreamSettings& s
             else
                 fail(SoundError::FileBad);
         });
-        m_retry.setSingleShot(true);
-        connect(&m_retry, &QTimer::timeout, this, &GstSoundStream::connectAgain);
+        m_reconnectTimer.setSingleShot(true);
+        connect(&m_reconnectTimer, &QTimer::timeout, this, &GstSoundStream::connectAgain);
         m_watchdog.start();
     }
     if (gst_element_set_state(m_pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
@@ -355,7 +355,7 @@ void GstSoundStream::fail(SoundError error) {
     if (m_openState == Failed || m_openState == NetFailed)
         return;
     m_watchdog.stop();
-    m_retry.stop();
+    m_reconnectTimer.stop();
     m_error = error;
     if (m_net && m_pipeline)
         gst_element_set_state(m_pipeline, GST_STATE_NULL);

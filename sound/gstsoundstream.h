@@ -119,8 +119,8 @@ private:
     bool m_everReady = false;
     int m_reconnects = 0;
     int m_headerBitRate = 0;
-    QTimer m_watchdog;
-    QTimer m_retry;
+    QTimer m_watchdog;       // a station that is not ready (again) in time fails or reconnects
+    QTimer m_reconnectTimer; // the pause before the next attempt, doubled each time
     QByteArray m_artist;
     QByteArray m_title;
 };

@@ -151,7 +151,7 @@ void GstSoundStream::reconnect() {
     m_buffering = false;
     m_analyser->clear();
     m_watchdog.stop();
-    m_retry.start(m_settings.reconnectDelayMs << m_reconnects);
+    m_reconnectTimer.start(m_settings.reconnectDelayMs << m_reconnects);
     ++m_reconnects;
     setOpenState(Connecting);
 }

@@ -150,10 +150,10 @@ IcecastSource::IcecastSource(const IcecastServer& server, const QString& mount,
         return;
     m_connected = true;
     feed(options.bytesPerSecond); // a second at once, so that listeners start at once
-    m_timer.setInterval(50);
-    QObject::connect(&m_timer, &QTimer::timeout, &m_socket,
+    m_feedTimer.setInterval(50);
+    QObject::connect(&m_feedTimer, &QTimer::timeout, &m_socket,
                      [this, rate = options.bytesPerSecond] { feed(rate / 20); });
-    m_timer.start();
+    m_feedTimer.start();
 }
 
 IcecastSource::~IcecastSource() {
@@ -161,7 +161,7 @@ IcecastSource::~IcecastSource() {
 }
 
 void IcecastSource::stop() {
-    m_timer.stop();
+    m_feedTimer.stop();
     m_socket.abort();
     m_connected = false;
 }

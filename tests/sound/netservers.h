@@ -51,7 +51,7 @@ private:
     void feed(qint64 bytes);
 
     QTcpSocket m_socket;
-    QTimer m_timer;
+    QTimer m_feedTimer;
     QByteArray m_audio;
     qint64 m_position = 0;
     bool m_connected = false;
