@@ -47,8 +47,8 @@ bool PlaybackEngine::startEntry(ListLine line) {
     TrackList* list = line.relocate() ? line.list.data() : nullptr;
     afterStart(list);
     if (list && list->selectedRows().isEmpty())
-        m_view->selectEntry(list, line.row);
-    m_view->redrawLists();
+        m_transport->selectEntry(list, line.row);
+    m_transport->redrawLists();
     return true;
 }
 
@@ -81,13 +81,13 @@ bool PlaybackEngine::startQueued(qsizetype index, bool inQueueOrder) {
         playorder::takeFromQueue(m_state, index, inQueueOrder);
     Q_EMIT queueChanged();
     afterStart(nullptr);
-    m_view->redrawLists();
+    m_transport->redrawLists();
     return true;
 }
 
 void PlaybackEngine::stopAtEnd() {
     default_state();
-    m_view->setTrayLine(QLatin1StringView(kBuildText));
+    m_texts->setTrayLine(QLatin1StringView(kBuildText));
 }
 
 void PlaybackEngine::handleEnd() {
@@ -119,12 +119,12 @@ void PlaybackEngine::handleEnd() {
         break;
     case playorder::Action::StopAndClearTrayTime:
         stopAtEnd();
-        m_view->clearTrayTime();
+        m_position->clearTrayTime();
         break;
     case playorder::Action::StopAfterQueue:
         stopAtEnd();
         m_state.an_next_prev_prop = false;
-        m_view->clearTrayTime();
+        m_position->clearTrayTime();
         break;
     case playorder::Action::PlayLine:
         startEntry({list, decision.line, list->entry(decision.line)});
@@ -139,12 +139,12 @@ void PlaybackEngine::handleEnd() {
         const QPointer<TrackList> replayed = list;
         if (PlayTrack(m_state.CurrentTrack.FileName)) {
             afterStart(ifPlaying(replayed));
-            m_view->redrawLists();
+            m_transport->redrawLists();
         }
         break;
     }
     case playorder::Action::PlayQueueFirst:
-        m_view->redrawLists();
+        m_transport->redrawLists();
         startQueued(0);
         break;
     case playorder::Action::PlayRandomQueued:
@@ -260,16 +260,16 @@ void PlaybackEngine::removeFromQueue() {
     const bool ask = playorder::dequeue(m_state, list->entry(row), isPlaying(), playingList());
     Q_EMIT queueChanged();
     if (ask)
-        playorder::continuePlaying(m_state,
-                                   m_view->askContinuePlaying(uiText(texts::Queue::ContPlaying)));
+        playorder::continuePlaying(
+            m_state, m_dialogs->askContinuePlaying(uiText(texts::Queue::ContPlaying)));
 }
 
 void PlaybackEngine::clearQueue() {
     const bool ask = playorder::clearQueue(m_state, isPlaying());
     Q_EMIT queueChanged();
     if (ask)
-        playorder::continuePlaying(m_state,
-                                   m_view->askContinuePlaying(uiText(texts::Queue::ContPlaying)));
+        playorder::continuePlaying(
+            m_state, m_dialogs->askContinuePlaying(uiText(texts::Queue::ContPlaying)));
 }
 
 void PlaybackEngine::playQueued(qsizetype index) {
@@ -293,8 +293,8 @@ void PlaybackEngine::removeQueued(qsizetype index) {
     const bool ask = playorder::dequeue(m_state, line, isPlaying(), true);
     Q_EMIT queueChanged();
     if (ask)
-        playorder::continuePlaying(m_state,
-                                   m_view->askContinuePlaying(uiText(texts::Queue::ContPlaying)));
+        playorder::continuePlaying(
+            m_state, m_dialogs->askContinuePlaying(uiText(texts::Queue::ContPlaying)));
 }
 
 void PlaybackEngine::OpenTrack(const QString& FileName, bool OnlyUpdPls) {
@@ -315,7 +315,7 @@ void PlaybackEngine::OpenTrack(const QString& FileName, bool OnlyUpdPls) {
         } else if (PlaylistTabs::isPlaylistFile(FileName)) {
             m_tabs.openPlaylistFile(FileName);
         }
-        m_view->redrawLists();
+        m_transport->redrawLists();
     }
     if (OnlyUpdPls)
         return;
@@ -335,7 +335,7 @@ void PlaybackEngine::OpenTrack(const QString& FileName, bool OnlyUpdPls) {
         return;
     const qsizetype selected = entry::prefixLookup(added->entries(), FileName);
     if (selected >= 0)
-        m_view->selectEntry(added, selected);
+        m_transport->selectEntry(added, selected);
 }
 
 void PlaybackEngine::handleFileCommand(const QByteArray& record) {
@@ -388,7 +388,7 @@ void PlaybackEngine::resumeAtStart(bool startedWithArguments) {
         return;
     }
     if (!m_state.CurrentTrack.NetStream) {
-        m_view->setPositionEnabled(true);
+        m_position->setPositionEnabled(true);
         m_stream->setTimeMs(settings.readInteger(u"Current Track", u"Time", 0));
     }
     forget();

@@ -21,8 +21,11 @@ namespace qor {
 
 namespace {
 
-// Until the main window is there, and in headless runs.
-class SilentView final : public PlaybackView {
+// Until the main window is there, in headless runs, and for the parts a test leaves out.
+class SilentView final : public TrackTextsView,
+                         public TransportView,
+                         public PositionView,
+                         public PlaybackDialogs {
 public:
     void setRunningString(const QString&) override {}
     void setApplicationTitle(const QString&) override {}
@@ -32,12 +35,18 @@ public:
     void sendToDisplay(const QString&) override {}
     void setTaskbarScrolling(bool) override {}
     void showIndicators(const CurrentTrackRecord&, bool) override {}
+
     void showPlaying() override {}
     void showPaused(bool) override {}
     void showStopped() override {}
     void showPauseButton(bool) override {}
     void setPlayPauseCaption(const QString&) override {}
     void setTaskbarState(Taskbar) override {}
+    void setVolumeHint(const QString&) override {}
+    void setMuteButton(bool) override {}
+    void redrawLists() override {}
+    void selectEntry(TrackList*, qsizetype) override {}
+
     void setPositionEnabled(bool) override {}
     void setPositionMaximum(int) override {}
     void setPosition(int) override {}
@@ -46,12 +55,9 @@ public:
     void showStreamConnecting(bool) override {}
     void setVisualisationActive(bool) override {}
     void drawVisualisation() override {}
-    void setVolumeHint(const QString&) override {}
-    void setMuteButton(bool) override {}
-    void redrawLists() override {}
-    void selectEntry(TrackList*, qsizetype) override {}
-    void showError(const QString&, const QString&) override {}
     void clearTrayTime() override {}
+
+    void showError(const QString&, const QString&) override {}
     bool askContinuePlaying(const QString&) override { return true; }
 };
 
@@ -72,7 +78,10 @@ PlaybackEngine::PlaybackEngine(StreamFactory& sound, PlayerState& state, Playlis
     , m_sound(sound)
     , m_state(state)
     , m_tabs(tabs)
-    , m_view(&g_silentView) {
+    , m_texts(&g_silentView)
+    , m_transport(&g_silentView)
+    , m_position(&g_silentView)
+    , m_dialogs(&g_silentView) {
     // Children, so that a test can see which of them run.
     for (QTimer* timer : {&m_timer2, &m_timer3, &m_timer6, &m_timer9})
         timer->setParent(this);
@@ -92,8 +101,11 @@ PlaybackEngine::PlaybackEngine(StreamFactory& sound, PlayerState& state, Playlis
 
 PlaybackEngine::~PlaybackEngine() = default;
 
-void PlaybackEngine::setView(PlaybackView* view) {
-    m_view = view ? view : &g_silentView;
+void PlaybackEngine::setViews(const PlaybackViews& views) {
+    m_texts = views.texts ? views.texts : &g_silentView;
+    m_transport = views.transport ? views.transport : &g_silentView;
+    m_position = views.position ? views.position : &g_silentView;
+    m_dialogs = views.dialogs ? views.dialogs : &g_silentView;
 }
 
 bool PlaybackEngine::isPlaying() const {
@@ -135,15 +147,15 @@ bool PlaybackEngine::PlayTrack(const QString& NazvaFayla) {
         path = entry::GetTrackInfo(NazvaFayla, u"filename");
     }
     track.FileName = path;
-    m_view->redrawLists();
-    m_view->showPaused(true);
+    m_transport->redrawLists();
+    m_transport->showPaused(true);
     track.NetStream = entry::isStreamAddress(path);
     if (track.NetStream) {
-        m_view->setTaskbarState(PlaybackView::Taskbar::NoProgress);
+        m_transport->setTaskbarState(TransportView::Taskbar::NoProgress);
     } else {
-        m_view->setTaskbarState(PlaybackView::Taskbar::Normal);
+        m_transport->setTaskbarState(TransportView::Taskbar::Normal);
         if (!m_timer9.isActive()) {
-            m_view->setVisualisationActive(true);
+            m_position->setVisualisationActive(true);
             m_timer9.start();
         }
     }
@@ -155,11 +167,11 @@ bool PlaybackEngine::PlayTrack(const QString& NazvaFayla) {
 
     if (track.NetStream) {
         m_timer9.stop();
-        m_view->setVisualisationActive(false);
-        m_view->setTaskbarScrolling(false);
-        m_view->setPositionEnabled(false);
-        m_view->showStreamConnecting(true);
-        m_view->setLevels(0, 0);
+        m_position->setVisualisationActive(false);
+        m_texts->setTaskbarScrolling(false);
+        m_position->setPositionEnabled(false);
+        m_position->showStreamConnecting(true);
+        m_position->setLevels(0, 0);
         m_sound.setProxy(proxyFromSettings());
         if (generation != m_generation)
             return false; // the keyring's answer was awaited
@@ -168,7 +180,7 @@ bool PlaybackEngine::PlayTrack(const QString& NazvaFayla) {
                                     settings.readInteger(u"NetStream", u"PreBuffer", 95),
                                     settings.readInteger(u"NetStream", u"ReBuffer", 95));
     } else {
-        m_view->setPositionEnabled(true);
+        m_position->setPositionEnabled(true);
     }
 
     m_stream = m_sound.openStream(path);
@@ -187,11 +199,11 @@ bool PlaybackEngine::PlayTrack(const QString& NazvaFayla) {
             break;
         case OpenResult::Ready:
             if (track.NetStream) {
-                m_view->setRunningString(uiText(texts::NetStream::Ready));
-                m_view->showStreamConnecting(false);
+                m_texts->setRunningString(uiText(texts::NetStream::Ready));
+                m_position->showStreamConnecting(false);
                 connect(m_stream.get(), &SoundStream::metadata, this,
                         &PlaybackEngine::handleMetadata);
-                m_view->setVisualisationActive(true);
+                m_position->setVisualisationActive(true);
                 m_timer9.start();
             }
             break;
@@ -199,20 +211,20 @@ bool PlaybackEngine::PlayTrack(const QString& NazvaFayla) {
     }
     if (!m_stream) {
         default_state({}, true);
-        m_view->showError(uiText(texts::Main::OpeningError), openError);
+        m_dialogs->showError(uiText(texts::Main::OpeningError), openError);
         return false;
     }
     if (!m_stream->play()) {
         const QString error = soundErrorText(m_stream->error());
         default_state({}, true);
-        m_view->showError(uiText(texts::Main::PlayingError), error);
+        m_dialogs->showError(uiText(texts::Main::PlayingError), error);
         return false;
     }
     m_started = true;
     m_stream->setPan(SoundStream::kStereoPan);
     m_stream->setVolume(resuming && fadesAtAll() ? 0 : m_volume);
     m_timer3.start();
-    m_view->showPlaying();
+    m_transport->showPlaying();
     return true;
 }
 
@@ -241,47 +253,47 @@ void PlaybackEngine::showStreamState(int openState) {
         text = uiText(texts::NetStream::Connection);
     else
         return;
-    m_view->setRunningString(text);
-    m_view->setApplicationTitle(text);
-    m_view->setTrayLine(text);
-    m_view->setTrayHint(text);
+    m_texts->setRunningString(text);
+    m_texts->setApplicationTitle(text);
+    m_texts->setTrayLine(text);
+    m_texts->setTrayHint(text);
 }
 
 void PlaybackEngine::default_state(const QString& QORRunStrMes, bool VisualError) {
     supersede();
-    m_view->setTaskbarScrolling(false);
+    m_texts->setTaskbarScrolling(false);
     const QString title = QLatin1StringView(kAppTitle);
-    m_view->setApplicationTitle(title);
-    m_view->setTrayHint(title);
+    m_texts->setApplicationTitle(title);
+    m_texts->setTrayHint(title);
     m_state.returnToIdle();
     m_timer3.stop();
-    m_view->setPosition(0);
-    m_view->setPositionEnabled(false);
-    m_view->setTaskbarState(VisualError ? PlaybackView::Taskbar::Error
-                                        : PlaybackView::Taskbar::NoProgress);
-    m_view->showPauseButton(false);
+    m_position->setPosition(0);
+    m_position->setPositionEnabled(false);
+    m_transport->setTaskbarState(VisualError ? TransportView::Taskbar::Error
+                                             : TransportView::Taskbar::NoProgress);
+    m_transport->showPauseButton(false);
     const QString message = QORRunStrMes.isEmpty() ? idleText() : QORRunStrMes;
-    m_view->setRunningString(message);
-    m_view->setTrayLine(message);
-    m_view->resetDisplays();
-    m_view->showStopped();
-    m_view->setPlayPauseCaption(uiText(texts::Main::Play));
-    m_view->setLevels(0, 0);
-    m_view->redrawLists();
+    m_texts->setRunningString(message);
+    m_texts->setTrayLine(message);
+    m_position->resetDisplays();
+    m_transport->showStopped();
+    m_transport->setPlayPauseCaption(uiText(texts::Main::Play));
+    m_position->setLevels(0, 0);
+    m_transport->redrawLists();
     closeStream();
     // Nothing plays: no tick until something does.
     m_timer9.stop();
-    m_view->setVisualisationActive(false);
+    m_position->setVisualisationActive(false);
     Q_EMIT playbackChanged();
 }
 
 void PlaybackEngine::afterStart(TrackList* list) {
-    ReadTags(m_state, m_state.CurrentTrack.FileName, list, *m_view,
+    ReadTags(m_state, m_state.CurrentTrack.FileName, list, *m_texts,
              {m_stream->netStatus(), m_stream->tagFields()});
     m_positionMaximum = m_stream->lengthMs();
-    m_view->setPositionMaximum(m_positionMaximum);
-    m_view->showPauseButton(true);
-    m_view->setPlayPauseCaption(uiText(texts::Main::Pause));
+    m_position->setPositionMaximum(m_positionMaximum);
+    m_transport->showPauseButton(true);
+    m_transport->setPlayPauseCaption(uiText(texts::Main::Pause));
     Q_EMIT playbackChanged();
 }
 
@@ -309,15 +321,15 @@ void PlaybackEngine::play() {
         return;
     }
     if (isPaused()) {
-        m_view->showPlaying();
+        m_transport->showPlaying();
         m_timer3.start();
         m_timer9.start();
         if (!m_stream->mute())
             startFadeIn(); // a resume always fades in
         m_stream->setPaused(false);
-        m_view->setPlayPauseCaption(uiText(texts::Main::Pause));
-        m_view->showPauseButton(true);
-        m_view->setTaskbarScrolling(config().readBool(u"RunString", u"Taskbar", false));
+        m_transport->setPlayPauseCaption(uiText(texts::Main::Pause));
+        m_transport->showPauseButton(true);
+        m_texts->setTaskbarScrolling(config().readBool(u"RunString", u"Taskbar", false));
         Q_EMIT playbackChanged();
         return;
     }
@@ -341,12 +353,12 @@ void PlaybackEngine::play() {
 void PlaybackEngine::pause() {
     if (!isPlaying())
         return;
-    m_view->showPaused(!m_state.CurrentTrack.NetStream);
-    m_view->setTaskbarScrolling(false);
+    m_transport->showPaused(!m_state.CurrentTrack.NetStream);
+    m_texts->setTaskbarScrolling(false);
     m_timer3.stop();
     m_stream->setPaused(true);
-    m_view->showPauseButton(false);
-    m_view->setPlayPauseCaption(uiText(texts::Main::Play));
+    m_transport->showPauseButton(false);
+    m_transport->setPlayPauseCaption(uiText(texts::Main::Play));
     Q_EMIT playbackChanged();
 }
 
@@ -377,11 +389,11 @@ void PlaybackEngine::endSeek(int ms) {
     if (fadesAtAll())
         startFadeIn();
     if (isPaused()) {
-        m_view->showPlaying();
-        m_view->showPauseButton(true);
+        m_transport->showPlaying();
+        m_transport->showPauseButton(true);
         m_stream->setTimeMs(ms);
         m_stream->setPaused(false);
-        m_view->setTaskbarScrolling(config().readBool(u"RunString", u"Taskbar", false));
+        m_texts->setTaskbarScrolling(config().readBool(u"RunString", u"Taskbar", false));
         m_timer9.start();
     } else {
         m_stream->setTimeMs(ms);
@@ -396,7 +408,7 @@ bool PlaybackEngine::seekTo(int ms) {
         (m_positionMaximum > 0 && ms > m_positionMaximum))
         return false;
     m_stream->setTimeMs(ms);
-    m_view->setPosition(ms);
+    m_position->setPosition(ms);
     Q_EMIT seeked(ms);
     Q_EMIT playbackChanged();
     return true;
@@ -413,10 +425,10 @@ void PlaybackEngine::setVolume(int volume) {
     const bool readyOrFile =
         m_stream && (!m_stream->isNetStream() || m_stream->openState() == SoundStream::Ready);
     if (languagePresence().currentLanguagePresent && readyOrFile) {
-        m_view->setMuteButton(false);
+        m_transport->setMuteButton(false);
         const QString text = uiText(texts::Main::VolumeHint) + u':' +
                              QString::asprintf("%3.0f", m_volume * 100 / 255.0) + u'%';
-        m_view->setVolumeHint(text);
+        m_transport->setVolumeHint(text);
         showTemporary(text);
     }
     Q_EMIT playbackChanged();
@@ -429,7 +441,7 @@ void PlaybackEngine::shiftTime(int deltaMs) {
     startFadeIn();
     // The library keeps a seek inside the track; past its end the track ends.
     m_stream->setTimeMs(m_positionMaximum > 0 ? std::min(target, m_positionMaximum) : target);
-    m_view->setPosition(m_stream->timeMs());
+    m_position->setPosition(m_stream->timeMs());
     Q_EMIT seeked(m_stream->timeMs());
 }
 
@@ -448,15 +460,15 @@ void PlaybackEngine::setMute(bool pressed) {
 }
 
 void PlaybackEngine::showTemporary(const QString& text) {
-    m_view->setRunningString(text);
+    m_texts->setRunningString(text);
     m_timer2.start();
 }
 
 void PlaybackEngine::restoreTitle() {
-    m_view->setRunningString(isPlaying()
-                                 ? GetTagString(m_state.CurrentTrack, m_state.CurrentTrack.PLString,
-                                                true, m_state.CurrentTrack.NetStream, false)
-                                 : idleText());
+    m_texts->setRunningString(isPlaying() ? GetTagString(m_state.CurrentTrack,
+                                                         m_state.CurrentTrack.PLString, true,
+                                                         m_state.CurrentTrack.NetStream, false)
+                                          : idleText());
 }
 
 bool PlaybackEngine::fadeOut() {
@@ -527,10 +539,10 @@ void PlaybackEngine::setSpectrumActive(bool active) {
 void PlaybackEngine::updatePosition() {
     if (!m_stream)
         return;
-    m_view->setPosition(m_stream->timeMs());
+    m_position->setPosition(m_stream->timeMs());
     // The bars show percent of full scale.
     const SoundAnalyser::Levels levels = m_stream->currentLevels();
-    m_view->setLevels(qRound(levels.left * 100), qRound(levels.right * 100));
+    m_position->setLevels(qRound(levels.left * 100), qRound(levels.right * 100));
 }
 
 void PlaybackEngine::tick() {
@@ -545,7 +557,7 @@ void PlaybackEngine::tick() {
         default_state(uiText(texts::Main::AudioStreamError), true);
         return;
     }
-    m_view->drawVisualisation();
+    m_position->drawVisualisation();
     if (m_state.CurrentTrack.NetStream)
         followStream();
     handleEnd();
@@ -558,7 +570,7 @@ void PlaybackEngine::followStream() {
     const int openState = m_stream->openState();
     if (isPlaying() &&
         (openState == SoundStream::Connecting || openState == SoundStream::Buffering)) {
-        m_view->setTaskbarScrolling(false);
+        m_texts->setTaskbarScrolling(false);
         showStreamState(openState);
         m_netReady = false;
         return;
@@ -567,15 +579,15 @@ void PlaybackEngine::followStream() {
         return;
     const CurrentTrackRecord& track = m_state.CurrentTrack;
     QString title = GetTagString(track, track.PLString, true, true, false);
-    m_view->setRunningString(title);
-    m_view->setTrayHint(title);
-    m_view->setTrayLine(GetTagString(track, track.PLString, true, true, true));
+    m_texts->setRunningString(title);
+    m_texts->setTrayHint(title);
+    m_texts->setTrayLine(GetTagString(track, track.PLString, true, true, true));
     m_netReady = true;
     const bool scroll = config().readBool(u"RunString", u"Taskbar", false);
     if (scroll)
         title += QStringLiteral(" *** ");
-    m_view->setApplicationTitle(title);
-    m_view->setTaskbarScrolling(scroll);
+    m_texts->setApplicationTitle(title);
+    m_texts->setTaskbarScrolling(scroll);
 }
 
 void PlaybackEngine::handleMetadata(const QString& name, const QByteArray& value) {
@@ -595,26 +607,26 @@ void PlaybackEngine::handleMetadata(const QString& name, const QByteArray& value
     } else {
         return;
     }
-    m_view->setRunningString(shown);
+    m_texts->setRunningString(shown);
     // The tray shows "&" as a mnemonic marker; the hint doubles it to be seen.
-    m_view->setTrayHint(QString(shown).replace(u'&', QStringLiteral("&&&")));
-    m_view->setApplicationTitle(shown);
+    m_texts->setTrayHint(QString(shown).replace(u'&', QStringLiteral("&&&")));
+    m_texts->setApplicationTitle(shown);
 
     QString details = track.Format.toUpper();
     if (!track.Bitrate.isEmpty())
         details += QStringLiteral(" :: ") + track.Bitrate + QStringLiteral(" kbps");
     details += QStringLiteral(" :: ") + track.Samplerate + QStringLiteral(" kHz") +
                QStringLiteral(" :: ") + track.ChannelMode;
-    m_view->setTrayLine(QStringLiteral(".:: ") + shown + QStringLiteral(" :: ") + details +
-                        QStringLiteral(" ::."));
-    m_view->showTrayBalloon(shown, details);
+    m_texts->setTrayLine(QStringLiteral(".:: ") + shown + QStringLiteral(" :: ") + details +
+                         QStringLiteral(" ::."));
+    m_texts->showTrayBalloon(shown, details);
     Q_EMIT playbackChanged();
     if (config().readBool(u"RunString", u"Taskbar", false)) {
         if (!shown.contains(QStringLiteral(" *** ")))
-            m_view->setApplicationTitle(shown + QStringLiteral(" *** "));
-        m_view->setTaskbarScrolling(true);
+            m_texts->setApplicationTitle(shown + QStringLiteral(" *** "));
+        m_texts->setTaskbarScrolling(true);
     } else {
-        m_view->setTaskbarScrolling(false);
+        m_texts->setTaskbarScrolling(false);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/filecommand.h"
+#include "playback/playbackview.h"
 #include "playback/playerstate.h"
 #include "sound/soundanalyser.h"
 
@@ -13,7 +14,6 @@
 
 namespace qor {
 
-class PlaybackView;
 class PlaylistTabs;
 class SoundStream;
 class StreamFactory;
@@ -21,7 +21,7 @@ class TrackList;
 
 // Opens, plays, pauses, stops and seeks one track at a time, fades it in and out, follows a
 // network stream's state and titles, and decides when a track ends what plays next. It shows
-// everything through a PlaybackView and keeps no widgets.
+// everything through the views it is given (playbackview.h) and keeps no widgets.
 //
 // Waits (a stream connecting, a fade-out) run a nested event loop, so commands keep working
 // meanwhile; a command that replaces or closes the stream during a wait wins, and the waiting
@@ -33,8 +33,8 @@ public:
                    QObject* parent = nullptr);
     ~PlaybackEngine() override;
 
-    // The view to show on; without one nothing is shown.
-    void setView(PlaybackView* view);
+    // The views to show on; what has no view is not shown.
+    void setViews(const PlaybackViews& views);
 
     // The volume bar's position, 0..255.
     int volume() const { return m_volume; }
@@ -156,7 +156,10 @@ private:
     StreamFactory& m_sound;
     PlayerState& m_state;
     PlaylistTabs& m_tabs;
-    PlaybackView* m_view;
+    TrackTextsView* m_texts;
+    TransportView* m_transport;
+    PositionView* m_position;
+    PlaybackDialogs* m_dialogs;
     std::unique_ptr<SoundStream> m_stream;
     quint64 m_generation = 0;
     int m_volume = 255;

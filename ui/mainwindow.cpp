@@ -83,11 +83,11 @@ MainWindow::MainWindow(PlaybackEngine& engine, PlayerState& state, PlaylistTabs&
     m_runString->setText(QStringLiteral("QOR :: ") + QLatin1StringView(kBuildText));
     retranslate();
     applySkin();
-    m_engine.setView(this);
+    m_engine.setViews({this, this, this, this});
 }
 
 MainWindow::~MainWindow() {
-    m_engine.setView(nullptr);
+    m_engine.setViews({});
 }
 
 void MainWindow::buildControls() {

@@ -35,7 +35,11 @@ struct PlayerState;
 // buttons, the bars, the digit displays, the play-mode indicators, the visualisation and the
 // running string. It shows what the playback engine tells it and hands every command to the
 // player's actions; it decides nothing itself.
-class MainWindow : public QWidget, public PlaybackView {
+class MainWindow : public QWidget,
+                   public TrackTextsView,
+                   public TransportView,
+                   public PositionView,
+                   public PlaybackDialogs {
     Q_OBJECT
 public:
     MainWindow(PlaybackEngine& engine, PlayerState& state, PlaylistTabs& tabs,
@@ -60,7 +64,7 @@ public:
     void volumeDown();
     bool timeRemaining() const { return m_timeRemaining; }
 
-    // PlaybackView
+    // TrackTextsView
     void setRunningString(const QString& text) override;
     void setApplicationTitle(const QString& text) override;
     void setTrayHint(const QString& text) override;
@@ -69,12 +73,18 @@ public:
     void sendToDisplay(const QString& text) override;
     void setTaskbarScrolling(bool on) override;
     void showIndicators(const CurrentTrackRecord& track, bool withDetails) override;
+    // TransportView
     void showPlaying() override;
     void showPaused(bool taskbarPaused) override;
     void showStopped() override;
     void showPauseButton(bool pauseVisible) override;
     void setPlayPauseCaption(const QString& caption) override;
     void setTaskbarState(Taskbar state) override;
+    void setVolumeHint(const QString& text) override;
+    void setMuteButton(bool pressed) override;
+    void redrawLists() override;
+    void selectEntry(TrackList* list, qsizetype row) override;
+    // PositionView
     void setPositionEnabled(bool enabled) override;
     void setPositionMaximum(int ms) override;
     void setPosition(int ms) override;
@@ -83,11 +93,8 @@ public:
     void showStreamConnecting(bool connecting) override;
     void setVisualisationActive(bool active) override;
     void drawVisualisation() override;
-    void setVolumeHint(const QString& text) override;
-    void setMuteButton(bool pressed) override;
-    void redrawLists() override;
-    void selectEntry(TrackList* list, qsizetype row) override;
     void clearTrayTime() override;
+    // PlaybackDialogs
     void showError(const QString& caption, const QString& text) override;
     bool askContinuePlaying(const QString& text) override;
 

@@ -242,7 +242,7 @@ void TrayMode::leave() {
     m_window.showRestored();
     Q_EMIT left();
     if (m_engine.isPaused())
-        m_window.setTaskbarState(PlaybackView::Taskbar::Paused);
+        m_window.setTaskbarState(TransportView::Taskbar::Paused);
 }
 
 void TrayMode::togglePanel() {

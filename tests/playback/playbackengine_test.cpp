@@ -2,9 +2,9 @@
 // output, streams from a real Icecast server, and a view that records what would be shown.
 
 #include "core/config.h"
+#include "engineview.h"
 #include "netservers.h"
 #include "playback/playbackengine.h"
-#include "playback/playbackview.h"
 #include "playlist/filetags.h"
 #include "playlist/playlisttabs.h"
 #include "sound/soundlibrary.h"
@@ -22,61 +22,6 @@
 using namespace qor;
 
 namespace {
-
-struct RecordingView final : PlaybackView {
-    QStringList started; // the file of each track whose texts were shown
-    QStringList runningStrings;
-    QStringList errors;
-    int questions = 0;
-    bool answer = true;
-    bool pauseVisible = false;
-    int volumeAtIdle = -1;
-    bool visualisationActive = false;
-    int visualisationFrames = 0;
-    const PlaybackEngine* engine = nullptr;
-
-    QString runningString() const { return runningStrings.value(runningStrings.size() - 1); }
-
-    void setRunningString(const QString& text) override { runningStrings << text; }
-    void setApplicationTitle(const QString&) override {}
-    void setTrayHint(const QString&) override {}
-    void setTrayLine(const QString&) override {}
-    void showTrayBalloon(const QString&, const QString&) override {}
-    void sendToDisplay(const QString&) override {}
-    void setTaskbarScrolling(bool) override {}
-    void showIndicators(const CurrentTrackRecord& track, bool) override {
-        started << QFileInfo(track.FileName).fileName();
-    }
-    void showPlaying() override {}
-    void showPaused(bool) override {}
-    void showStopped() override {}
-    void showPauseButton(bool visible) override { pauseVisible = visible; }
-    void setPlayPauseCaption(const QString&) override {}
-    void setTaskbarState(Taskbar) override {}
-    void setPositionEnabled(bool) override {}
-    void setPositionMaximum(int) override {}
-    void setPosition(int) override {}
-    void setLevels(int, int) override {}
-    void resetDisplays() override {
-        if (engine && engine->stream())
-            volumeAtIdle = engine->stream()->volume();
-    }
-    void showStreamConnecting(bool) override {}
-    void setVisualisationActive(bool active) override { visualisationActive = active; }
-    void drawVisualisation() override { ++visualisationFrames; }
-    void setVolumeHint(const QString&) override {}
-    void setMuteButton(bool) override {}
-    void redrawLists() override {}
-    void selectEntry(TrackList*, qsizetype) override {}
-    void clearTrayTime() override {}
-    void showError(const QString& caption, const QString& text) override {
-        errors << caption + ": " + text;
-    }
-    bool askContinuePlaying(const QString&) override {
-        ++questions;
-        return answer;
-    }
-};
 
 class PlaybackEngineTest : public ::testing::Test {
 protected:
@@ -99,8 +44,11 @@ protected:
         ASSERT_TRUE(sound.init(44100, 32, 0));
         IniFile settings = config();
         settings.writeBool(u"Fading effect", u"General", false);
-        view.engine = &engine;
-        engine.setView(&view);
+        view.onResetDisplays = [this] {
+            if (engine.stream())
+                volumeAtIdle = engine.stream()->volume();
+        };
+        engine.setViews(view.views());
     }
 
     // The first tab holds these tracks, as entries.
@@ -113,6 +61,13 @@ protected:
     bool waitUntilIdle(int ms = 10000) {
         return QTest::qWaitFor([&] { return engine.stream() == nullptr; }, ms);
     }
+    // The file names of the tracks started, without their folder.
+    QStringList started() const {
+        QStringList names;
+        for (const QString& path : view.started)
+            names << QFileInfo(path).fileName();
+        return names;
+    }
     bool waitForStarts(qsizetype count, int ms = 10000) {
         return QTest::qWaitFor([&] { return view.started.size() >= count; }, ms);
     }
@@ -122,7 +77,8 @@ protected:
     PlayerState state;
     PlaylistTabs tabs;
     PlaybackEngine engine{sound, state, tabs};
-    RecordingView view;
+    test::EngineView view;
+    int volumeAtIdle = -1; // the stream's volume when the displays went idle
     static std::unique_ptr<QTemporaryDir> s_dir;
 };
 
@@ -179,7 +135,7 @@ TEST_F(PlaybackEngineTest, WhatPlaysWhenATrackEnds) {
         QStringList expected;
         for (const QString& name : c.expected)
             expected << name + ".wav";
-        EXPECT_EQ(view.started.mid(0, expected.size()), expected);
+        EXPECT_EQ(started().mid(0, expected.size()), expected);
         if (!c.endless) {
             EXPECT_EQ(view.started.size(), expected.size());
         }
@@ -192,21 +148,21 @@ TEST_F(PlaybackEngineTest, RepeatTrackAndRandomStayInTheirLines) {
     state.playMode = PlayMode::RepeatTrack;
     engine.playEntry(0, 1);
     ASSERT_TRUE(waitForStarts(3));
-    EXPECT_EQ(view.started.mid(0, 3), QStringList({"b.wav", "b.wav", "b.wav"}));
+    EXPECT_EQ(started().mid(0, 3), QStringList({"b.wav", "b.wav", "b.wav"}));
 
     view.started.clear();
     state.playMode = PlayMode::Random;
     engine.playEntry(0, 0);
     ASSERT_TRUE(waitForStarts(6));
     engine.stop();
-    for (const QString& file : view.started)
+    for (const QString& file : started())
         EXPECT_TRUE(QStringList({"a.wav", "b.wav", "c.wav"}).contains(file)) << file.toStdString();
 }
 
 TEST_F(PlaybackEngineTest, NextAndPreviousStopAtTheEnds) {
     setList({"long", "long2", "long3"});
     engine.PlayNextTrack(); // stopped: nothing
-    EXPECT_TRUE(view.started.isEmpty());
+    EXPECT_TRUE(started().isEmpty());
     engine.playEntry(0, 2);
     ASSERT_TRUE(engine.isPlaying());
     engine.PlayNextTrack(); // last line
@@ -216,7 +172,7 @@ TEST_F(PlaybackEngineTest, NextAndPreviousStopAtTheEnds) {
     engine.PlayPrevious(); // first line
     EXPECT_EQ(view.started.size(), 2);
     engine.PlayNextTrack();
-    EXPECT_EQ(view.started.last(), "a.wav");
+    EXPECT_EQ(started().last(), "a.wav");
     engine.stop();
 }
 
@@ -246,7 +202,7 @@ TEST_F(PlaybackEngineTest, ClearingTheQueueAndAnsweringNoStopsAfterTheTrack) {
     engine.clearQueue();
     EXPECT_EQ(view.questions, 1);
     ASSERT_TRUE(waitUntilIdle());
-    EXPECT_EQ(view.started, QStringList{"a.wav"});
+    EXPECT_EQ(started(), QStringList{"a.wav"});
 }
 
 TEST_F(PlaybackEngineTest, PauseNeverFadesAndResumeFadesIn) {
@@ -279,7 +235,7 @@ TEST_F(PlaybackEngineTest, PauseNeverFadesAndResumeFadesIn) {
     // Stopping with fades on: the volume is down to 0 when the idle state shows.
     config().writeBool(u"Fading effect", u"General", true);
     engine.stop();
-    EXPECT_EQ(view.volumeAtIdle, 0);
+    EXPECT_EQ(volumeAtIdle, 0);
     EXPECT_FALSE(engine.isPlaying());
     EXPECT_FALSE(view.visualisationActive);
 }
@@ -312,7 +268,7 @@ TEST_F(PlaybackEngineTest, ResumesTheSavedTrackUnlessGivenArguments) {
     settings.writeBool(u"Fading effect", u"General", true);
     engine.resumeAtStart(false);
     ASSERT_TRUE(engine.isPlaying());
-    EXPECT_EQ(view.started, QStringList{"long.wav"});
+    EXPECT_EQ(started(), QStringList{"long.wav"});
     EXPECT_GE(engine.stream()->timeMs(), 2400);
     EXPECT_LE(engine.stream()->volume(), 3); // fading in from silence
     EXPECT_EQ(config().readInteger(u"Current Track", u"TrackID", 0), -1);
@@ -336,7 +292,7 @@ TEST_F(PlaybackEngineTest, OpenTrackAddsAndPlays) {
     EXPECT_EQ(state.PlsCur, 0);
     engine.OpenTrack(track("long2"), false);
     EXPECT_EQ(tabs.list(0)->size(), 3);
-    EXPECT_EQ(view.started, QStringList({"long.wav", "long2.wav"}));
+    EXPECT_EQ(started(), QStringList({"long.wav", "long2.wav"}));
     engine.OpenTrack(s_dir->filePath("missing.wav"), false);
     EXPECT_EQ(tabs.list(0)->size(), 3);
 
@@ -356,7 +312,7 @@ TEST_F(PlaybackEngineTest, ACommandDuringTheFadeOutWins) {
     engine.stop(); // fading out when the double-click comes
     ASSERT_TRUE(engine.isPlaying());
     EXPECT_EQ(state.CurrentTrack.FileName, track("long2"));
-    EXPECT_EQ(view.volumeAtIdle, -1); // the stop never reached the idle state
+    EXPECT_EQ(volumeAtIdle, -1); // the stop never reached the idle state
     engine.shutDown();
 }
 

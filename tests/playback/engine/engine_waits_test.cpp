@@ -147,7 +147,7 @@ TEST_F(EngineWaits, AStationThatDropsForGoodEndsInTheIdleStateWithTheError) {
     QTest::qWait(120);
     sound.last->dropForGood();
     ASSERT_TRUE(QTest::qWaitFor([this] { return idle(); }, 5000));
-    EXPECT_EQ(view.runningString, uiText(texts::Main::AudioStreamError));
+    EXPECT_EQ(view.runningString(), uiText(texts::Main::AudioStreamError));
     EXPECT_FALSE(view.pauseVisible);
     EXPECT_FALSE(view.visualisationActive);
     for (const QTimer* timer : engine.findChildren<QTimer*>())

@@ -20,7 +20,7 @@ class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         config().writeBool(u"Fading effect", u"General", false);
-        engine.setView(&view);
+        engine.setViews(view.views());
         QStringList entries;
         for (const char* name : {"a", "b", "c"}) {
             writeFile(file(name), {});

@@ -4,26 +4,36 @@
 #include "playback/playbackview.h"
 
 #include <QStringList>
+#include <functional>
 
 namespace qor::test {
 
-struct EngineView final : PlaybackView {
-    QString runningString;
+struct EngineView final : TrackTextsView, TransportView, PositionView, PlaybackDialogs {
+    // Texts
+    QStringList runningStrings; // every text the running string was given, in turn
     QString applicationTitle;
+    bool taskbarScrolling = false;
+    QStringList started; // the file of each track whose texts were shown
+    // Transport
+    enum class PlayState { Stopped, Paused, Playing };
+    PlayState playState = PlayState::Stopped; // the play-state icon
+    bool pauseVisible = false;
+    // Position and levels
+    bool positionEnabled = false;
+    bool visualisationActive = false;
+    int visualisationFrames = 0;
+    int levelLeft = 0;
+    int levelRight = 0;
+    std::function<void()> onResetDisplays; // what a test looks at when the displays go idle
+    // Dialogs
     QStringList errors;
     int questions = 0;
     bool answer = true;
-    bool pauseVisible = false;
-    enum class PlayState { Stopped, Paused, Playing };
-    PlayState playState = PlayState::Stopped; // the play-state icon
-    bool positionEnabled = false;
-    bool taskbarScrolling = false;
-    bool visualisationActive = false;
-    int levelLeft = 0;
-    int levelRight = 0;
-    QStringList started; // the file of each track whose texts were shown
 
-    void setRunningString(const QString& text) override { runningString = text; }
+    PlaybackViews views() { return {this, this, this, this}; }
+    QString runningString() const { return runningStrings.value(runningStrings.size() - 1); }
+
+    void setRunningString(const QString& text) override { runningStrings << text; }
     void setApplicationTitle(const QString& text) override { applicationTitle = text; }
     void setTrayHint(const QString&) override {}
     void setTrayLine(const QString&) override {}
@@ -33,25 +43,31 @@ struct EngineView final : PlaybackView {
     void showIndicators(const CurrentTrackRecord& track, bool) override {
         started << track.FileName;
     }
+
     void showPlaying() override { playState = PlayState::Playing; }
     void showPaused(bool) override { playState = PlayState::Paused; }
     void showStopped() override { playState = PlayState::Stopped; }
     void showPauseButton(bool visible) override { pauseVisible = visible; }
     void setPlayPauseCaption(const QString&) override {}
     void setTaskbarState(Taskbar) override {}
-    void setPositionEnabled(bool enabled) override { positionEnabled = enabled; }
-    void setPositionMaximum(int) override {}
-    void setPosition(int) override {}
-    void setLevels(int left, int right) override { levelLeft = left, levelRight = right; }
-    void resetDisplays() override {}
-    void showStreamConnecting(bool) override {}
-    void setVisualisationActive(bool active) override { visualisationActive = active; }
-    void drawVisualisation() override {}
     void setVolumeHint(const QString&) override {}
     void setMuteButton(bool) override {}
     void redrawLists() override {}
     void selectEntry(TrackList*, qsizetype) override {}
+
+    void setPositionEnabled(bool enabled) override { positionEnabled = enabled; }
+    void setPositionMaximum(int) override {}
+    void setPosition(int) override {}
+    void setLevels(int left, int right) override { levelLeft = left, levelRight = right; }
+    void resetDisplays() override {
+        if (onResetDisplays)
+            onResetDisplays();
+    }
+    void showStreamConnecting(bool) override {}
+    void setVisualisationActive(bool active) override { visualisationActive = active; }
+    void drawVisualisation() override { ++visualisationFrames; }
     void clearTrayTime() override {}
+
     void showError(const QString& caption, const QString& text) override {
         errors << caption + QStringLiteral(": ") + text;
     }
