@@ -13,7 +13,7 @@ struct CommandLine;
 // and play, 'd' add to the playlist only) followed by the path in the file-name encoding.
 struct FileCommand {
     QString fileName;
-    bool onlyUpdPls = false;
+    bool onlyUpdatePlaylist = false;
 };
 
 // Longer records cannot hold a path (a letter and PATH_MAX bytes) and are dropped unread.

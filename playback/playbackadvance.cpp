@@ -297,32 +297,32 @@ void PlaybackEngine::removeQueued(qsizetype index) {
             m_state, m_dialogs->askContinuePlaying(uiText(texts::Queue::ContPlaying)));
 }
 
-void PlaybackEngine::OpenTrack(const QString& FileName, bool OnlyUpdPls) {
-    if (!QFileInfo(FileName).isFile())
+void PlaybackEngine::OpenTrack(const QString& fileName, bool onlyUpdatePlaylist) {
+    if (!QFileInfo(fileName).isFile())
         return;
-    if (!entry::isStorablePath(FileName)) {
+    if (!entry::isStorablePath(fileName)) {
         // Told the way the adder tells of the files it could not take.
-        Q_EMIT m_tabs.adder().pathsRefused({FileName});
+        Q_EMIT m_tabs.adder().pathsRefused({fileName});
         return;
     }
     TrackList* list = m_tabs.currentList();
-    const bool audio = TrackAdder::isAudioFile(FileName);
-    qsizetype row = entry::prefixLookup(list->entries(), FileName);
-    if (row < 0 || OnlyUpdPls) {
+    const bool audio = TrackAdder::isAudioFile(fileName);
+    qsizetype row = entry::prefixLookup(list->entries(), fileName);
+    if (row < 0 || onlyUpdatePlaylist) {
         if (audio) {
-            list->append({ReadTags_Open(FileName)});
+            list->append({ReadTags_Open(fileName)});
             row = list->size() - 1;
-        } else if (PlaylistTabs::isPlaylistFile(FileName)) {
-            m_tabs.openPlaylistFile(FileName);
+        } else if (PlaylistTabs::isPlaylistFile(fileName)) {
+            m_tabs.openPlaylistFile(fileName);
         }
         m_transport->redrawLists();
     }
-    if (OnlyUpdPls)
+    if (onlyUpdatePlaylist)
         return;
     const QPointer<TrackList> added = list;
     if (audio) {
         // The entry, not the bare path: the track's texts come from it.
-        const QString line = row >= 0 ? list->entry(row) : FileName;
+        const QString line = row >= 0 ? list->entry(row) : fileName;
         if (fadesBetweenTracks() && !fadeOut())
             return;
         if (!PlayTrack(line))
@@ -333,14 +333,14 @@ void PlaybackEngine::OpenTrack(const QString& FileName, bool OnlyUpdPls) {
     }
     if (!added)
         return;
-    const qsizetype selected = entry::prefixLookup(added->entries(), FileName);
+    const qsizetype selected = entry::prefixLookup(added->entries(), fileName);
     if (selected >= 0)
         m_transport->selectEntry(added, selected);
 }
 
 void PlaybackEngine::handleFileCommand(const QByteArray& record) {
     if (const auto command = decodeFileCommand(record))
-        OpenTrack(command->fileName, command->onlyUpdPls);
+        OpenTrack(command->fileName, command->onlyUpdatePlaylist);
 }
 
 void PlaybackEngine::saveCurrentTrack() {
@@ -360,8 +360,8 @@ void PlaybackEngine::shutDown() {
         fadeOut();
     supersede();
     closeStream();
-    m_timer3.stop();
-    m_timer9.stop();
+    m_positionTimer.stop();
+    m_streamWatchTimer.stop();
 }
 
 void PlaybackEngine::resumeAtStart(bool startedWithArguments) {

@@ -83,20 +83,21 @@ PlaybackEngine::PlaybackEngine(StreamFactory& sound, PlayerState& state, Playlis
     , m_position(&g_silentView)
     , m_dialogs(&g_silentView) {
     // Children, so that a test can see which of them run.
-    for (QTimer* timer : {&m_timer2, &m_timer3, &m_timer6, &m_timer9})
+    for (QTimer* timer :
+         {&m_titleRestoreTimer, &m_positionTimer, &m_fadeInTimer, &m_streamWatchTimer})
         timer->setParent(this);
-    m_timer2.setObjectName(QStringLiteral("message"));
-    m_timer3.setObjectName(QStringLiteral("position"));
-    m_timer6.setObjectName(QStringLiteral("fade-in"));
-    m_timer9.setObjectName(QStringLiteral("tick"));
-    m_timer2.setSingleShot(true);
-    m_timer2.setInterval(kMessageMs);
-    m_timer3.setInterval(kTickMs);
-    m_timer9.setInterval(kTickMs);
-    connect(&m_timer2, &QTimer::timeout, this, &PlaybackEngine::restoreTitle);
-    connect(&m_timer3, &QTimer::timeout, this, &PlaybackEngine::updatePosition);
-    connect(&m_timer6, &QTimer::timeout, this, &PlaybackEngine::fadeInStep);
-    connect(&m_timer9, &QTimer::timeout, this, &PlaybackEngine::tick);
+    m_titleRestoreTimer.setObjectName(QStringLiteral("message"));
+    m_positionTimer.setObjectName(QStringLiteral("position"));
+    m_fadeInTimer.setObjectName(QStringLiteral("fade-in"));
+    m_streamWatchTimer.setObjectName(QStringLiteral("tick"));
+    m_titleRestoreTimer.setSingleShot(true);
+    m_titleRestoreTimer.setInterval(kMessageMs);
+    m_positionTimer.setInterval(kTickMs);
+    m_streamWatchTimer.setInterval(kTickMs);
+    connect(&m_titleRestoreTimer, &QTimer::timeout, this, &PlaybackEngine::restoreTitle);
+    connect(&m_positionTimer, &QTimer::timeout, this, &PlaybackEngine::updatePosition);
+    connect(&m_fadeInTimer, &QTimer::timeout, this, &PlaybackEngine::fadeInStep);
+    connect(&m_streamWatchTimer, &QTimer::timeout, this, &PlaybackEngine::tick);
 }
 
 PlaybackEngine::~PlaybackEngine() = default;
@@ -127,11 +128,11 @@ void PlaybackEngine::supersede() {
 
 void PlaybackEngine::closeStream() {
     m_started = false;
-    m_timer6.stop();
+    m_fadeInTimer.stop();
     m_stream.reset();
 }
 
-bool PlaybackEngine::PlayTrack(const QString& NazvaFayla) {
+bool PlaybackEngine::PlayTrack(const QString& fileOrEntry) {
     const bool resuming = std::exchange(m_resumeNext, false);
     // After the close a wait would never end: the event loop has been told to quit.
     if (m_closing)
@@ -141,10 +142,10 @@ bool PlaybackEngine::PlayTrack(const QString& NazvaFayla) {
     const auto opened = qScopeGuard([this] { --m_opening; });
     const quint64 generation = m_generation;
     CurrentTrackRecord& track = m_state.CurrentTrack;
-    QString path = NazvaFayla;
-    if (NazvaFayla.contains(entry::kSeparator)) {
-        track.PLString = NazvaFayla;
-        path = entry::GetTrackInfo(NazvaFayla, u"filename");
+    QString path = fileOrEntry;
+    if (fileOrEntry.contains(entry::kSeparator)) {
+        track.PLString = fileOrEntry;
+        path = entry::GetTrackInfo(fileOrEntry, u"filename");
     }
     track.FileName = path;
     m_transport->redrawLists();
@@ -154,9 +155,9 @@ bool PlaybackEngine::PlayTrack(const QString& NazvaFayla) {
         m_transport->setTaskbarState(TransportView::Taskbar::NoProgress);
     } else {
         m_transport->setTaskbarState(TransportView::Taskbar::Normal);
-        if (!m_timer9.isActive()) {
+        if (!m_streamWatchTimer.isActive()) {
             m_position->setVisualisationActive(true);
-            m_timer9.start();
+            m_streamWatchTimer.start();
         }
     }
     closeStream();
@@ -166,7 +167,7 @@ bool PlaybackEngine::PlayTrack(const QString& NazvaFayla) {
         m_state.LastTrack = false;
 
     if (track.NetStream) {
-        m_timer9.stop();
+        m_streamWatchTimer.stop();
         m_position->setVisualisationActive(false);
         m_texts->setTaskbarScrolling(false);
         m_position->setPositionEnabled(false);
@@ -204,7 +205,7 @@ bool PlaybackEngine::PlayTrack(const QString& NazvaFayla) {
                 connect(m_stream.get(), &SoundStream::metadata, this,
                         &PlaybackEngine::handleMetadata);
                 m_position->setVisualisationActive(true);
-                m_timer9.start();
+                m_streamWatchTimer.start();
             }
             break;
         }
@@ -223,7 +224,7 @@ bool PlaybackEngine::PlayTrack(const QString& NazvaFayla) {
     m_started = true;
     m_stream->setPan(SoundStream::kStereoPan);
     m_stream->setVolume(resuming && fadesAtAll() ? 0 : m_volume);
-    m_timer3.start();
+    m_positionTimer.start();
     m_transport->showPlaying();
     return true;
 }
@@ -259,20 +260,20 @@ void PlaybackEngine::showStreamState(int openState) {
     m_texts->setTrayHint(text);
 }
 
-void PlaybackEngine::default_state(const QString& QORRunStrMes, bool VisualError) {
+void PlaybackEngine::default_state(const QString& runStringMessage, bool visualError) {
     supersede();
     m_texts->setTaskbarScrolling(false);
     const QString title = QLatin1StringView(kAppTitle);
     m_texts->setApplicationTitle(title);
     m_texts->setTrayHint(title);
     m_state.returnToIdle();
-    m_timer3.stop();
+    m_positionTimer.stop();
     m_position->setPosition(0);
     m_position->setPositionEnabled(false);
-    m_transport->setTaskbarState(VisualError ? TransportView::Taskbar::Error
+    m_transport->setTaskbarState(visualError ? TransportView::Taskbar::Error
                                              : TransportView::Taskbar::NoProgress);
     m_transport->showPauseButton(false);
-    const QString message = QORRunStrMes.isEmpty() ? idleText() : QORRunStrMes;
+    const QString message = runStringMessage.isEmpty() ? idleText() : runStringMessage;
     m_texts->setRunningString(message);
     m_texts->setTrayLine(message);
     m_position->resetDisplays();
@@ -282,7 +283,7 @@ void PlaybackEngine::default_state(const QString& QORRunStrMes, bool VisualError
     m_transport->redrawLists();
     closeStream();
     // Nothing plays: no tick until something does.
-    m_timer9.stop();
+    m_streamWatchTimer.stop();
     m_position->setVisualisationActive(false);
     Q_EMIT playbackChanged();
 }
@@ -322,8 +323,8 @@ void PlaybackEngine::play() {
     }
     if (isPaused()) {
         m_transport->showPlaying();
-        m_timer3.start();
-        m_timer9.start();
+        m_positionTimer.start();
+        m_streamWatchTimer.start();
         if (!m_stream->mute())
             startFadeIn(); // a resume always fades in
         m_stream->setPaused(false);
@@ -355,7 +356,7 @@ void PlaybackEngine::pause() {
         return;
     m_transport->showPaused(!m_state.CurrentTrack.NetStream);
     m_texts->setTaskbarScrolling(false);
-    m_timer3.stop();
+    m_positionTimer.stop();
     m_stream->setPaused(true);
     m_transport->showPauseButton(false);
     m_transport->setPlayPauseCaption(uiText(texts::Main::Play));
@@ -380,7 +381,7 @@ void PlaybackEngine::stop() {
 }
 
 void PlaybackEngine::beginSeek() {
-    m_timer3.stop();
+    m_positionTimer.stop();
 }
 
 void PlaybackEngine::endSeek(int ms) {
@@ -394,11 +395,11 @@ void PlaybackEngine::endSeek(int ms) {
         m_stream->setTimeMs(ms);
         m_stream->setPaused(false);
         m_texts->setTaskbarScrolling(config().readBool(u"RunString", u"Taskbar", false));
-        m_timer9.start();
+        m_streamWatchTimer.start();
     } else {
         m_stream->setTimeMs(ms);
     }
-    m_timer3.start();
+    m_positionTimer.start();
     Q_EMIT seeked(ms);
     Q_EMIT playbackChanged();
 }
@@ -416,7 +417,7 @@ bool PlaybackEngine::seekTo(int ms) {
 
 void PlaybackEngine::setVolume(int volume) {
     m_volume = std::clamp(volume, 0, 255);
-    if (m_stream && !m_timer6.isActive()) {
+    if (m_stream && !m_fadeInTimer.isActive()) {
         if (m_stream->mute())
             startFadeIn();
         else
@@ -461,7 +462,7 @@ void PlaybackEngine::setMute(bool pressed) {
 
 void PlaybackEngine::showTemporary(const QString& text) {
     m_texts->setRunningString(text);
-    m_timer2.start();
+    m_titleRestoreTimer.start();
 }
 
 void PlaybackEngine::restoreTitle() {
@@ -472,7 +473,7 @@ void PlaybackEngine::restoreTitle() {
 }
 
 bool PlaybackEngine::fadeOut() {
-    m_timer6.stop();
+    m_fadeInTimer.stop();
     if (!m_stream || m_stream->volume() == 0)
         return true;
     const quint64 generation = m_generation;
@@ -499,24 +500,24 @@ void PlaybackEngine::startFadeIn() {
     if (!m_stream)
         return;
     m_stream->setMute(true);
-    m_timer6.stop();
-    m_timer6.setInterval(30);
+    m_fadeInTimer.stop();
+    m_fadeInTimer.setInterval(30);
     m_stream->setVolume(0);
     m_stream->setMute(false);
-    m_timer6.start();
+    m_fadeInTimer.start();
 }
 
 void PlaybackEngine::fadeInStep() {
     if (!m_stream) {
-        m_timer6.stop();
+        m_fadeInTimer.stop();
         return;
     }
     const int volume = m_stream->volume() + 1;
     if (volume > 3)
-        m_timer6.setInterval(5);
+        m_fadeInTimer.setInterval(5);
     if (volume > m_volume) {
-        m_timer6.setInterval(30);
-        m_timer6.stop();
+        m_fadeInTimer.setInterval(30);
+        m_fadeInTimer.stop();
         return;
     }
     m_stream->setVolume(volume);
@@ -547,7 +548,7 @@ void PlaybackEngine::updatePosition() {
 
 void PlaybackEngine::tick() {
     if (!m_stream) {
-        m_timer9.stop();
+        m_streamWatchTimer.stop();
         return;
     }
     const int openState = m_stream->openState();
@@ -563,7 +564,7 @@ void PlaybackEngine::tick() {
     handleEnd();
     // Paused, nothing changes until a command: the tick rests until the resume starts it.
     if (isPaused())
-        m_timer9.stop();
+        m_streamWatchTimer.stop();
 }
 
 void PlaybackEngine::followStream() {

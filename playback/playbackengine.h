@@ -50,11 +50,11 @@ public:
 public Q_SLOTS:
     // A path, an address or a playlist entry. False when it could not start, or when another
     // command replaced it while it connected.
-    bool PlayTrack(const QString& NazvaFayla);
+    bool PlayTrack(const QString& fileOrEntry);
     // Closes everything and shows the idle state with the message (or the idle text).
-    void default_state(const QString& QORRunStrMes = {}, bool VisualError = false);
-    // Adds the file to the current list and, unless OnlyUpdPls, plays it.
-    void OpenTrack(const QString& FileName, bool OnlyUpdPls);
+    void default_state(const QString& runStringMessage = {}, bool visualError = false);
+    // Adds the file to the current list and, unless onlyUpdatePlaylist, plays it.
+    void OpenTrack(const QString& fileName, bool onlyUpdatePlaylist);
     // A record from another copy of the player; empty and damaged records are ignored.
     void handleFileCommand(const QByteArray& record);
 
@@ -173,10 +173,10 @@ private:
     bool m_closing = false;
     std::mt19937 m_random{std::random_device{}()};
 
-    QTimer m_timer2; // puts the title back after a temporary message
-    QTimer m_timer3; // position, time, levels
-    QTimer m_timer6; // fade-in steps
-    QTimer m_timer9; // stream state and the end of a track
+    QTimer m_titleRestoreTimer; // puts the title back after a temporary message
+    QTimer m_positionTimer;     // position, time, levels
+    QTimer m_fadeInTimer;       // fade-in steps
+    QTimer m_streamWatchTimer;  // stream state and the end of a track
 };
 
 } // namespace qor

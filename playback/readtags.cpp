@@ -107,22 +107,22 @@ QString trayForm(const CurrentTrackRecord& track, const QString& text) {
 
 } // namespace
 
-QString GetTagString(const CurrentTrackRecord& track, QStringView PLString, bool Current,
-                     bool NetStream, bool IsTrayStr) {
-    const QString artist = Current ? track.Artist : entry::GetTrackInfo(PLString, u"artist");
-    const QString title = Current ? track.Title : entry::GetTrackInfo(PLString, u"title");
+QString GetTagString(const CurrentTrackRecord& track, QStringView entryLine, bool current,
+                     bool netStream, bool forTray) {
+    const QString artist = current ? track.Artist : entry::GetTrackInfo(entryLine, u"artist");
+    const QString title = current ? track.Title : entry::GetTrackInfo(entryLine, u"title");
     QString text;
     if (!artist.isEmpty() || !title.isEmpty()) {
         text = joined(artist, title);
-        if (Current && NetStream && artist != track.StationName)
+        if (current && netStream && artist != track.StationName)
             text += QStringLiteral(" (") + track.StationName + u')';
-    } else if (!Current || !NetStream) {
+    } else if (!current || !netStream) {
         text =
-            entry::GetFileNameWOExt(entry::fileNameOf(entry::GetTrackInfo(PLString, u"filename")));
+            entry::GetFileNameWOExt(entry::fileNameOf(entry::GetTrackInfo(entryLine, u"filename")));
     } else {
-        text = entry::GetTrackInfo(PLString, u"artist");
+        text = entry::GetTrackInfo(entryLine, u"artist");
     }
-    return IsTrayStr ? trayForm(track, text) : text;
+    return forTray ? trayForm(track, text) : text;
 }
 
 void ReadTags(PlayerState& state, const QString& path, TrackList* playlist, TrackTextsView& view,

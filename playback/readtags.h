@@ -37,10 +37,10 @@ struct StreamReport {
     QList<TagField> fields;
 };
 
-// The title of a track for the running strings: of the current track (Current) or of the
-// entry's fields; wrapped with its time and format for the tray when IsTrayStr.
-QString GetTagString(const CurrentTrackRecord& track, QStringView PLString, bool Current,
-                     bool NetStream, bool IsTrayStr);
+// The title of a track for the running strings: of the current track (current) or of the
+// entry's fields; wrapped with its time and format for the tray when forTray.
+QString GetTagString(const CurrentTrackRecord& track, QStringView entryLine, bool current,
+                     bool netStream, bool forTray);
 
 // Fills the current track's record for the track that just started and shows its texts. A
 // network stream's entry in playlist (when one is given) is rewritten with what the station

@@ -185,8 +185,8 @@ void MainWindow::buildControls() {
             item->setChecked(item->data().toInt() == int(m_spectrum->Style()));
     });
 
-    m_timer10.setInterval(200);
-    connect(&m_timer10, &QTimer::timeout, this, &MainWindow::scrollTitle);
+    m_taskbarTitleTimer.setInterval(200);
+    connect(&m_taskbarTitleTimer, &QTimer::timeout, this, &MainWindow::scrollTitle);
 }
 
 void MainWindow::connectControls() {
@@ -251,7 +251,8 @@ void MainWindow::applySettings() {
     m_runString->setSpeed(settings.readInteger(u"RunString", u"Tag", 70));
     m_runString->setStyle(
         TQORRunStringStyle(std::clamp(settings.readInteger(u"RunString", u"Animation", 3), 0, 3)));
-    m_timer10.setInterval(std::max(settings.readInteger(u"RunString", u"TaskbarSpeed", 200), 10));
+    m_taskbarTitleTimer.setInterval(
+        std::max(settings.readInteger(u"RunString", u"TaskbarSpeed", 200), 10));
     move(settings.readInteger(u"Program Position", u"Left", 335),
          settings.readInteger(u"Program Position", u"Top", 235));
     setVolume(std::clamp(settings.readInteger(u"Volume", u"Last", 500), 0, 255));
@@ -715,9 +716,9 @@ void MainWindow::scrollTitle() {
 
 void MainWindow::setTaskbarScrolling(bool on) {
     if (on)
-        m_timer10.start();
+        m_taskbarTitleTimer.start();
     else
-        m_timer10.stop();
+        m_taskbarTitleTimer.stop();
 }
 
 void MainWindow::setTrayHint(const QString& text) {

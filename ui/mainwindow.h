@@ -185,7 +185,7 @@ private:
     TQORRunString* m_runString;
     QMenu* m_visualisationMenu;
 
-    QTimer m_timer10; // scrolls the title in the taskbar
+    QTimer m_taskbarTitleTimer; // scrolls the title in the taskbar
     QString m_title;
     QString m_trayTime;
     int m_savedRunStringStyle = 0;

@@ -61,16 +61,16 @@ TEST(FileCommand, DecodingDropsWhatCannotBeAPath) {
     const auto open = decodeFileCommand("o/a/b.mp3");
     ASSERT_TRUE(open);
     EXPECT_EQ(open->fileName, QStringLiteral("/a/b.mp3"));
-    EXPECT_FALSE(open->onlyUpdPls);
+    EXPECT_FALSE(open->onlyUpdatePlaylist);
 
     const auto add = decodeFileCommand("d/a/b.mp3");
     ASSERT_TRUE(add);
-    EXPECT_TRUE(add->onlyUpdPls);
+    EXPECT_TRUE(add->onlyUpdatePlaylist);
 
     // Any other letter opens, as the original did.
     const auto other = decodeFileCommand("x/a");
     ASSERT_TRUE(other);
-    EXPECT_FALSE(other->onlyUpdPls);
+    EXPECT_FALSE(other->onlyUpdatePlaylist);
 
     EXPECT_FALSE(decodeFileCommand(""));
     EXPECT_FALSE(decodeFileCommand(QByteArray("o/a\0b", 5)));

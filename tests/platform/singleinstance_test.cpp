@@ -89,9 +89,9 @@ TEST_F(CommandChannel, SecondCopiesHandTheirCommandLineOver) {
     // The empty record is read and ignored; the others reach the open command in order.
     ASSERT_EQ(openRequests.size(), 2);
     EXPECT_EQ(openRequests[0].fileName, music.filePath("song.mp3"));
-    EXPECT_TRUE(openRequests[0].onlyUpdPls);
+    EXPECT_TRUE(openRequests[0].onlyUpdatePlaylist);
     EXPECT_EQ(openRequests[1].fileName, QStringLiteral("/m/a.mp3"));
-    EXPECT_FALSE(openRequests[1].onlyUpdPls);
+    EXPECT_FALSE(openRequests[1].onlyUpdatePlaylist);
 }
 
 TEST_F(CommandChannel, CopiesStartedTogetherAllArrive) {
