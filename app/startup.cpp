@@ -91,7 +91,7 @@ int runPlayer(char* programPath, const CommandLine& line) {
         });
 
     PlayerState state;
-    state.playMode = playModeFromSetting(settings.readString(u"Playing Mode", u"Type", {}));
+    state.playMode = playModeFromSetting(settings.readString(setting::PlayingMode::Type, {}));
     PlaylistTabs tabs;
     tabs.restore();
     skin::SkinManager skins;
@@ -140,7 +140,7 @@ int runPlayer(char* programPath, const CommandLine& line) {
     }
     mainWindow.show();
     playlistWindow.restoreFromSettings(mainWindow.frameGeometry());
-    if (config().readBool(u"Playlist", u"Visible", true))
+    if (config().readBool(setting::Playlist::Visible, true))
         playlistWindow.show();
     channel.listen();
     QTimer::singleShot(0, &engine, [&engine, &line] {

@@ -88,7 +88,7 @@ IniFile config() {
 
 bool writeDefaultConfig(IniFile& file) {
     IniDocument document;
-    document.setValue(u"QOR", u"Version", QString::fromLatin1(kVersion));
+    document.setValue(setting::QOR::Version, QString::fromLatin1(kVersion));
     for (const DefaultKey& d : kDefaults) {
         document.setValue(d.section, d.key, d.value);
     }

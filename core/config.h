@@ -5,7 +5,7 @@
 namespace qor {
 
 // QOR.ini of the running player. Cheap to make: read values where they are used, with the
-// default at the call site, e.g. config().readInteger(u"Volume", u"Last", 500).
+// default at the call site, e.g. config().readInteger(setting::Volume::Last, 500).
 IniFile config();
 
 // The content of a freshly created QOR.ini, written in one piece; false when it could not be

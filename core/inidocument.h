@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/settingkeys.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -35,6 +37,16 @@ public:
     bool setValue(QStringView section, QStringView key, QStringView value);
     void removeKey(QStringView section, QStringView key);
     void removeSection(QStringView section);
+
+    // The same, for the keys of QOR.ini (settingkeys.h).
+    std::optional<QString> value(SettingKey key) const { return value(key.section, key.name); }
+    int integer(SettingKey key, int defaultValue) const {
+        return integer(key.section, key.name, defaultValue);
+    }
+    bool setValue(SettingKey key, QStringView value) {
+        return setValue(key.section, key.name, value);
+    }
+    void removeKey(SettingKey key) { removeKey(key.section, key.name); }
 
     static bool isValidSectionName(QStringView name);
     static bool isValidKeyName(QStringView name);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/settingkeys.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +38,29 @@ public:
     bool writeBool(QStringView section, QStringView key, bool value);
     bool deleteKey(QStringView section, QStringView key);
     bool eraseSection(QStringView section);
+
+    // The same, for the keys of QOR.ini (settingkeys.h).
+    QString readString(SettingKey key, const QString& defaultValue) const {
+        return readString(key.section, key.name, defaultValue);
+    }
+    int readInteger(SettingKey key, int defaultValue) const {
+        return readInteger(key.section, key.name, defaultValue);
+    }
+    bool readBool(SettingKey key, bool defaultValue) const {
+        return readBool(key.section, key.name, defaultValue);
+    }
+    int readIntegerInRange(SettingKey key, int defaultValue, int min, int max) const {
+        return readIntegerInRange(key.section, key.name, defaultValue, min, max);
+    }
+    bool valueExists(SettingKey key) const { return valueExists(key.section, key.name); }
+    bool writeString(SettingKey key, QStringView value) {
+        return writeString(key.section, key.name, value);
+    }
+    bool writeInteger(SettingKey key, int value) {
+        return writeInteger(key.section, key.name, value);
+    }
+    bool writeBool(SettingKey key, bool value) { return writeBool(key.section, key.name, value); }
+    bool deleteKey(SettingKey key) { return deleteKey(key.section, key.name); }
 
     // The whole file, to change and save again. A file that exists but cannot be read gives
     // an IniDocument::unreadable(), which reads as empty and which save refuses.

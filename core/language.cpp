@@ -36,7 +36,7 @@ QString LanguageFile::text(const TextKey& key) const {
 }
 
 QString LanguageFile::currentName() {
-    return config().readString(u"Language", u"Current", QStringLiteral("Russian.lng"));
+    return config().readString(setting::Language::Current, QStringLiteral("Russian.lng"));
 }
 
 QString LanguageFile::currentPath() {

@@ -14,7 +14,7 @@ HotKeyAssignments::HotKeyAssignments() {
     for (const ActionRow& action : actions()) {
         const QString key = QString::fromLatin1(action.settingsKey);
         m_rows.append({language.text(action.caption), keyText(binding(action.action, settings)),
-                       settings.value(u"QORRC", key).value_or(QString())});
+                       settings.value(setting::QORRC::section, key).value_or(QString())});
     }
 }
 
@@ -34,7 +34,8 @@ HotKeyAssignments::Capture HotKeyAssignments::capture(int row, int qtKey,
         }
     }
     m_rows[row].key = result.text;
-    config().writeInteger(u"HotKeys", QString::fromLatin1(actions()[std::size_t(row)].settingsKey),
+    config().writeInteger(setting::HotKeys::section,
+                          QString::fromLatin1(actions()[std::size_t(row)].settingsKey),
                           shortcutFromText(result.text));
     result.outcome = Outcome::Stored;
     return result;

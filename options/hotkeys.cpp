@@ -176,7 +176,8 @@ int binding(Action action) {
 
 int binding(Action action, const IniDocument& settings) {
     const ActionRow& r = row(action);
-    return settings.integer(u"HotKeys", QString::fromLatin1(r.settingsKey), r.defaultKey);
+    return settings.integer(setting::HotKeys::section, QString::fromLatin1(r.settingsKey),
+                            r.defaultKey);
 }
 
 QString keyText(int shortcut) {

@@ -350,8 +350,8 @@ void PlaybackEngine::saveCurrentTrack() {
     TrackList* list = playingList();
     const bool playing = isPlaying();
     const qsizetype row = playing && list ? m_state.currentPosition(list->entries()) : -1;
-    settings.writeInteger(u"Current Track", u"TrackID", playing ? int(row) : -1);
-    settings.writeInteger(u"Current Track", u"Time", playing ? m_stream->timeMs() : 0);
+    settings.writeInteger(setting::CurrentTrack::TrackID, playing ? int(row) : -1);
+    settings.writeInteger(setting::CurrentTrack::Time, playing ? m_stream->timeMs() : 0);
 }
 
 void PlaybackEngine::shutDown() {
@@ -366,14 +366,14 @@ void PlaybackEngine::shutDown() {
 
 void PlaybackEngine::resumeAtStart(bool startedWithArguments) {
     IniFile settings = config();
-    const int trackId = settings.readInteger(u"Current Track", u"TrackID", -1);
-    const auto forget = [&] { settings.writeInteger(u"Current Track", u"TrackID", -1); };
+    const int trackId = settings.readInteger(setting::CurrentTrack::TrackID, -1);
+    const auto forget = [&] { settings.writeInteger(setting::CurrentTrack::TrackID, -1); };
     // A file handed over by another copy during start-up is already playing: it wins.
     if (m_stream) {
         forget();
         return;
     }
-    m_state.PlsCur = settings.readInteger(u"Playlists", u"PlsCur", -1);
+    m_state.PlsCur = settings.readInteger(setting::Playlists::PlsCur, -1);
     TrackList* list = playingList();
     if (!list)
         m_state.PlsCur = -1;
@@ -389,7 +389,7 @@ void PlaybackEngine::resumeAtStart(bool startedWithArguments) {
     }
     if (!m_state.CurrentTrack.NetStream) {
         m_position->setPositionEnabled(true);
-        m_stream->setTimeMs(settings.readInteger(u"Current Track", u"Time", 0));
+        m_stream->setTimeMs(settings.readInteger(setting::CurrentTrack::Time, 0));
     }
     forget();
     if (fadesAtAll())

@@ -177,9 +177,9 @@ bool PlaybackEngine::PlayTrack(const QString& fileOrEntry) {
         if (generation != m_generation)
             return false; // the keyring's answer was awaited
         const IniFile settings = config();
-        m_sound.setBufferProperties(settings.readInteger(u"NetStream", u"BufferSize", 64000),
-                                    settings.readInteger(u"NetStream", u"PreBuffer", 95),
-                                    settings.readInteger(u"NetStream", u"ReBuffer", 95));
+        m_sound.setBufferProperties(settings.readInteger(setting::NetStream::BufferSize, 64000),
+                                    settings.readInteger(setting::NetStream::PreBuffer, 95),
+                                    settings.readInteger(setting::NetStream::ReBuffer, 95));
     } else {
         m_position->setPositionEnabled(true);
     }
@@ -299,16 +299,16 @@ void PlaybackEngine::afterStart(TrackList* list) {
 }
 
 bool PlaybackEngine::fadesAtAll() const {
-    return config().readBool(u"Fading effect", u"General", true);
+    return config().readBool(setting::FadingEffect::General, true);
 }
 
 bool PlaybackEngine::fadesBetweenTracks() const {
     return isPlaying() && !isPaused() &&
-           config().readBool(u"Fading effect", u"BetweenTracks", false);
+           config().readBool(setting::FadingEffect::BetweenTracks, false);
 }
 
 bool PlaybackEngine::isMissingFile(const QString& line) const {
-    if (!config().readBool(u"Playlist", u"CheckPlaylist", true))
+    if (!config().readBool(setting::Playlist::CheckPlaylist, true))
         return false;
     const QString path = entry::playedPath(line);
     return !entry::isStreamAddress(path) && !QFileInfo::exists(path);
@@ -330,7 +330,7 @@ void PlaybackEngine::play() {
         m_stream->setPaused(false);
         m_transport->setPlayPauseCaption(uiText(texts::Main::Pause));
         m_transport->showPauseButton(true);
-        m_texts->setTaskbarScrolling(config().readBool(u"RunString", u"Taskbar", false));
+        m_texts->setTaskbarScrolling(config().readBool(setting::RunString::Taskbar, false));
         Q_EMIT playbackChanged();
         return;
     }
@@ -394,7 +394,7 @@ void PlaybackEngine::endSeek(int ms) {
         m_transport->showPauseButton(true);
         m_stream->setTimeMs(ms);
         m_stream->setPaused(false);
-        m_texts->setTaskbarScrolling(config().readBool(u"RunString", u"Taskbar", false));
+        m_texts->setTaskbarScrolling(config().readBool(setting::RunString::Taskbar, false));
         m_streamWatchTimer.start();
     } else {
         m_stream->setTimeMs(ms);
@@ -584,7 +584,7 @@ void PlaybackEngine::followStream() {
     m_texts->setTrayHint(title);
     m_texts->setTrayLine(GetTagString(track, track.PLString, true, true, true));
     m_netReady = true;
-    const bool scroll = config().readBool(u"RunString", u"Taskbar", false);
+    const bool scroll = config().readBool(setting::RunString::Taskbar, false);
     if (scroll)
         title += QStringLiteral(" *** ");
     m_texts->setApplicationTitle(title);
@@ -622,7 +622,7 @@ void PlaybackEngine::handleMetadata(const QString& name, const QByteArray& value
                          QStringLiteral(" ::."));
     m_texts->showTrayBalloon(shown, details);
     Q_EMIT playbackChanged();
-    if (config().readBool(u"RunString", u"Taskbar", false)) {
+    if (config().readBool(setting::RunString::Taskbar, false)) {
         if (!shown.contains(QStringLiteral(" *** ")))
             m_texts->setApplicationTitle(shown + QStringLiteral(" *** "));
         m_texts->setTaskbarScrolling(true);

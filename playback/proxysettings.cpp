@@ -35,11 +35,11 @@ QByteArray proxyText(bool useProxy, const QString& server, int port, const QStri
 
 QByteArray proxyFromSettings() {
     const IniFile settings = config();
-    if (!settings.readBool(u"NetStream", u"UseProxy", false))
+    if (!settings.readBool(setting::NetStream::UseProxy, false))
         return {};
-    const QString user = settings.readString(u"NetStream", u"ProxyUser", {});
-    return proxyText(true, settings.readString(u"NetStream", u"ProxyServer", {}),
-                     settings.readInteger(u"NetStream", u"ProxyPort", 0), user,
+    const QString user = settings.readString(setting::NetStream::ProxyUser, {});
+    return proxyText(true, settings.readString(setting::NetStream::ProxyServer, {}),
+                     settings.readInteger(setting::NetStream::ProxyPort, 0), user,
                      user.isEmpty() ? QString() : readProxyPassword());
 }
 

@@ -163,7 +163,7 @@ void ReadTags(PlayerState& state, const QString& path, TrackList* playlist, Trac
     view.showTrayBalloon(runningString, timePrefix(track) + formatDetails(track));
 
     const IniFile settings = config();
-    if (!settings.readString(u"QORX", u"Port", QString()).isEmpty()) {
+    if (!settings.readString(setting::QORX::Port, QString()).isEmpty()) {
         QString display = runningString + u' ';
         if (!track.NetStream)
             display += time + u' ';
@@ -177,7 +177,7 @@ void ReadTags(PlayerState& state, const QString& path, TrackList* playlist, Trac
         view.sendToDisplay(display);
     }
 
-    const bool scrollTaskbar = settings.readBool(u"RunString", u"Taskbar", false);
+    const bool scrollTaskbar = settings.readBool(setting::RunString::Taskbar, false);
     if (scrollTaskbar)
         view.setApplicationTitle(applicationTitle + QStringLiteral(" *** "));
     view.setTaskbarScrolling(scrollTaskbar);

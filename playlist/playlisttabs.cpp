@@ -18,7 +18,7 @@ namespace qor {
 
 namespace {
 
-constexpr QStringView kSection = u"Playlists";
+constexpr QStringView kSection = setting::Playlists::section;
 
 bool isExternalPlaylist(const QString& path) {
     const QString extension = entry::extensionOf(path).toLower();
@@ -282,11 +282,11 @@ bool PlaylistTabs::openPlaylistFile(const QString& path, TrackList* target) {
         return false;
     TrackList* list = target ? target : currentList();
     const IniFile settings = config();
-    if (settings.readBool(u"Playlist", u"DelCurr", false))
+    if (settings.readBool(setting::Playlist::DelCurr, false))
         fill(list, *content, true);
-    if (settings.readBool(u"Playlist", u"ModCurr", true))
+    if (settings.readBool(setting::Playlist::ModCurr, true))
         fill(list, *content, false);
-    if (settings.readBool(u"Playlist", u"CreateNew", false))
+    if (settings.readBool(setting::Playlist::CreateNew, false))
         createTab(entry::GetFileNameWOExt(entry::fileNameOf(path)), &*content);
     return true;
 }
@@ -299,7 +299,7 @@ bool PlaylistTabs::saveTab(int index) const {
 void PlaylistTabs::writeCaptions() const {
     IniFile settings = config();
     IniDocument document = settings.load();
-    document.setValue(kSection, u"PlsCount", QString::number(count()));
+    document.setValue(setting::Playlists::PlsCount, QString::number(count()));
     for (int i = 0; i < count(); ++i)
         document.setValue(kSection, numberedKey(u"Pls", i + 1), m_tabs[i].caption);
     settings.save(document);
@@ -309,9 +309,9 @@ void PlaylistTabs::rewriteSection(int playingTab) const {
     IniFile settings = config();
     IniDocument document = settings.load();
     document.removeSection(kSection);
-    document.setValue(kSection, u"PlsActive", QString::number(m_active));
-    document.setValue(kSection, u"PlsCount", QString::number(count()));
-    document.setValue(kSection, u"PlsCur", QString::number(playingTab));
+    document.setValue(setting::Playlists::PlsActive, QString::number(m_active));
+    document.setValue(setting::Playlists::PlsCount, QString::number(count()));
+    document.setValue(setting::Playlists::PlsCur, QString::number(playingTab));
     for (int i = 0; i < count(); ++i)
         document.setValue(kSection, numberedKey(u"Pls", i + 1), m_tabs[i].caption);
     settings.save(document);
@@ -319,10 +319,10 @@ void PlaylistTabs::rewriteSection(int playingTab) const {
 
 void PlaylistTabs::restore() {
     const IniDocument document = config().load();
-    const auto value = [&](const QString& key) { return document.value(kSection, key); };
-    const int tabCount = integerOr(value(QStringLiteral("PlsCount")), 1);
+    const auto value = [&](QStringView key) { return document.value(kSection, key); };
+    const int tabCount = integerOr(value(setting::Playlists::PlsCount.name), 1);
 
-    QString first = value(QStringLiteral("Pls1")).value_or(QString());
+    QString first = value(numberedKey(u"Pls", 1)).value_or(QString());
     if (!isValidCaption(first))
         first = QStringLiteral("Default");
     m_tabs[0].caption = first;
@@ -330,7 +330,7 @@ void PlaylistTabs::restore() {
         m_tabs[0].list->setEntries(std::move(*entries));
     Q_EMIT captionChanged(0);
     if (tabCount >= 2) {
-        m_tabs[0].topIndex = integerOr(value(QStringLiteral("TopIndex1")), 0);
+        m_tabs[0].topIndex = integerOr(value(numberedKey(u"TopIndex", 1)), 0);
         // The caption keys present, in order: a damaged count cannot make us try millions.
         QList<int> numbers;
         for (const QString& key : document.keys(kSection)) {
@@ -352,7 +352,7 @@ void PlaylistTabs::restore() {
             m_tabs[index].topIndex = integerOr(value(numberedKey(u"TopIndex", n)), 0);
         }
     }
-    const int active = integerOr(value(QStringLiteral("PlsActive")), 0);
+    const int active = integerOr(value(setting::Playlists::PlsActive.name), 0);
     setActiveIndex(active >= 0 && active < count() ? active : 0);
 }
 
@@ -377,10 +377,10 @@ QStringList PlaylistTabs::saveAtExit(int playingTab) {
     if (ProgramFolder::current().isReadOnly())
         return {};
     IniFile settings = config();
-    const bool savePlaylists = settings.readBool(u"Playlist", u"SavePlaylist", true);
+    const bool savePlaylists = settings.readBool(setting::Playlist::SavePlaylist, true);
     IniDocument document = settings.load();
-    document.setValue(kSection, u"PlsActive", QString::number(m_active));
-    document.setValue(kSection, u"PlsCur", QString::number(playingTab));
+    document.setValue(setting::Playlists::PlsActive, QString::number(m_active));
+    document.setValue(setting::Playlists::PlsCur, QString::number(playingTab));
     QStringList failed;
     if (savePlaylists) {
         for (int i = 0; i < count(); ++i) {

@@ -131,9 +131,9 @@ QImage SkinManager::teaser(const QString& name) const {
 void SkinManager::restoreFromSettings() {
     const IniFile settings = config();
     m_folders = ProgramFolder::current().searchPath(QStringLiteral("Skins"));
-    m_hue = std::clamp(settings.readInteger(u"Skin", u"HUE", 0), 0, 360);
-    m_saturation = std::clamp(settings.readInteger(u"Skin", u"Saturation", 100), -100, 100);
-    const QString name = settings.readString(u"Skin", u"Name", kBuiltIn);
+    m_hue = std::clamp(settings.readInteger(setting::Skin::HUE, 0), 0, 360);
+    m_saturation = std::clamp(settings.readInteger(setting::Skin::Saturation, 100), -100, 100);
+    const QString name = settings.readString(setting::Skin::Name, kBuiltIn);
     setCurrentName(packagePath(name).isEmpty() ? kBuiltIn : name);
 }
 

@@ -18,10 +18,10 @@ std::optional<SoundStartupFailure> startSound(SoundLibrary& library, const IniFi
     if (const auto mismatch = SoundLibrary::versionMismatch())
         return SoundStartupFailure{SoundLibrary::versionMismatchCaption(), *mismatch};
     const int type =
-        settings.readIntegerInRange(u"System", u"OutputType", 1, 0, output::kTypeCount - 1);
-    const int device = settings.readInteger(u"System", u"OutputDriver", 0);
+        settings.readIntegerInRange(setting::System::OutputType, 1, 0, output::kTypeCount - 1);
+    const int device = settings.readInteger(setting::System::OutputDriver, 0);
     const int rate = output::kMixRates[std::size_t(settings.readIntegerInRange(
-        u"System", u"OutputRate", 1, 0, int(output::kMixRates.size()) - 1))];
+        setting::System::OutputRate, 1, 0, int(output::kMixRates.size()) - 1))];
     if (!library.setOutput(type) || !library.setDriver(device) || !library.setMixer(kAutoMixer))
         return SoundStartupFailure{QStringLiteral("Initialization"), library.lastErrorText()};
     if (!library.init(rate, kMaxChannels, kInitFlags))

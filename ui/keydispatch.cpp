@@ -116,7 +116,7 @@ bool KeyDispatch::keyPressed(int qtKey, Qt::KeyboardModifiers modifiers) {
     const IniDocument settings = config().load();
     if (const auto action = hotkeys::dispatchedAction(shortcut, settings))
         run(*action);
-    const int step = settings.integer(u"TimeShift", u"Value", 5000);
+    const int step = settings.integer(setting::TimeShift::Value, 5000);
     if (shortcut == hotkeys::binding(Action::TimeShiftPlus, settings))
         m_engine.shiftTime(step);
     else if (shortcut == hotkeys::binding(Action::TimeShiftMinus, settings))

@@ -248,18 +248,18 @@ void MainWindow::connectControls() {
 
 void MainWindow::applySettings() {
     const IniFile settings = config();
-    m_runString->setSpeed(settings.readInteger(u"RunString", u"Tag", 70));
-    m_runString->setStyle(
-        TQORRunStringStyle(std::clamp(settings.readInteger(u"RunString", u"Animation", 3), 0, 3)));
+    m_runString->setSpeed(settings.readInteger(setting::RunString::Tag, 70));
+    m_runString->setStyle(TQORRunStringStyle(
+        std::clamp(settings.readInteger(setting::RunString::Animation, 3), 0, 3)));
     m_taskbarTitleTimer.setInterval(
-        std::max(settings.readInteger(u"RunString", u"TaskbarSpeed", 200), 10));
-    move(settings.readInteger(u"Program Position", u"Left", 335),
-         settings.readInteger(u"Program Position", u"Top", 235));
-    setVolume(std::clamp(settings.readInteger(u"Volume", u"Last", 500), 0, 255));
+        std::max(settings.readInteger(setting::RunString::TaskbarSpeed, 200), 10));
+    move(settings.readInteger(setting::ProgramPosition::Left, 335),
+         settings.readInteger(setting::ProgramPosition::Top, 235));
+    setVolume(std::clamp(settings.readInteger(setting::Volume::Last, 500), 0, 255));
     m_spectrum->setStyle(
-        TSpectrumStyle(std::clamp(settings.readInteger(u"Visualisation", u"Type", 2), 0, 4)));
-    m_timeRemaining = settings.readInteger(u"Time remaining", u"Enabled", 0) == 1;
-    m_actions->stayOnTop->setChecked(settings.readBool(u"QOR", u"StayOnTop", false));
+        TSpectrumStyle(std::clamp(settings.readInteger(setting::Visualisation::Type, 2), 0, 4)));
+    m_timeRemaining = settings.readInteger(setting::TimeRemaining::Enabled, 0) == 1;
+    m_actions->stayOnTop->setChecked(settings.readBool(setting::QOR::StayOnTop, false));
 }
 
 int MainWindow::volume() const {
@@ -275,11 +275,11 @@ QString MainWindow::volumeHint() const {
 }
 
 void MainWindow::volumeUp() {
-    setVolume(volume() + config().readInteger(u"Volume", u"Step", 2));
+    setVolume(volume() + config().readInteger(setting::Volume::Step, 2));
 }
 
 void MainWindow::volumeDown() {
-    setVolume(volume() - config().readInteger(u"Volume", u"Step", 2));
+    setVolume(volume() - config().readInteger(setting::Volume::Step, 2));
 }
 
 void MainWindow::retranslate() {
@@ -423,12 +423,12 @@ void MainWindow::setPlaylistWindow(PlaylistWindow* playlist) {
     playlist->setMainWindow(this);
     playlist->setWindowFlag(Qt::WindowStaysOnTopHint, m_stayOnTop->isChecked());
     connect(m_tray.get(), &TrayMode::entered, this, [this] {
-        config().writeBool(u"Temp", u"Value", m_playlist->isVisible() || m_playlistMinimised);
+        config().writeBool(setting::Temp::Value, m_playlist->isVisible() || m_playlistMinimised);
         m_playlistMinimised = false;
         m_playlist->hide();
     });
     connect(m_tray.get(), &TrayMode::left, this, [this] {
-        if (config().readBool(u"Temp", u"Value", true))
+        if (config().readBool(setting::Temp::Value, true))
             m_playlist->show();
     });
     connect(m_playlist, &PlaylistWindow::visibilityChanged, this, [this](bool shown) {
@@ -519,7 +519,7 @@ ExitSettings MainWindow::exitSettings() const {
     s.trayPanel = m_tray->panelState();
     if (m_playlist) {
         s.playlistBounds = QRect(m_playlist->pos(), m_playlist->size());
-        s.playlistVisible = m_tray->isActive() ? config().readBool(u"Temp", u"Value", true)
+        s.playlistVisible = m_tray->isActive() ? config().readBool(setting::Temp::Value, true)
                                                : m_playlist->isVisible() || m_playlistMinimised;
     }
     return s;

@@ -186,9 +186,9 @@ PlaylistWindow::PlaylistWindow(PlaybackEngine& engine, PlayerState& state, Playl
     connect(&skins, &skin::SkinManager::skinChanged, this, &PlaylistWindow::applySkin);
 
     buildMenus();
-    setSearchField(config().readInteger(u"Playlist", u"SrchBy", 0));
-    m_delegate->setShowTrackInfo(config().readBool(u"Playlist", u"ShowTrackInfo", true));
-    const bool levels = config().readBool(u"Playlist", u"ShowVU", true);
+    setSearchField(config().readInteger(setting::Playlist::SrchBy, 0));
+    m_delegate->setShowTrackInfo(config().readBool(setting::Playlist::ShowTrackInfo, true));
+    const bool levels = config().readBool(setting::Playlist::ShowVU, true);
     m_leftLevel->setVisible(levels);
     m_rightLevel->setVisible(levels);
     applySkin();
@@ -307,7 +307,7 @@ void PlaylistWindow::buildMenus() {
     for (int i = 0; i < quicksearch::kFieldCount; ++i) {
         QAction* field = make(m_searchMenu, [this, i] {
             setSearchField(i);
-            config().writeInteger(u"Playlist", u"SrchBy", i);
+            config().writeInteger(setting::Playlist::SrchBy, i);
         });
         field->setCheckable(true);
         fields->addAction(field);
@@ -747,10 +747,10 @@ void PlaylistWindow::saveAs() {
 void PlaylistWindow::restoreFromSettings(const QRect& main) {
     const IniFile settings = config();
     const QRect bounds(
-        settings.readInteger(u"Playlist", u"Left", main.left()),
-        settings.readInteger(u"Playlist", u"Top", main.top() + main.height()),
-        std::max(settings.readInteger(u"Playlist", u"Width", 330), kMinimum.width()),
-        std::max(settings.readInteger(u"Playlist", u"Height", 230), kMinimum.height()));
+        settings.readInteger(setting::Playlist::Left, main.left()),
+        settings.readInteger(setting::Playlist::Top, main.top() + main.height()),
+        std::max(settings.readInteger(setting::Playlist::Width, 330), kMinimum.width()),
+        std::max(settings.readInteger(setting::Playlist::Height, 230), kMinimum.height()));
     resize(bounds.size());
     move(bounds.topLeft());
 }

@@ -84,7 +84,7 @@ void TrayMode::ensureWindows() {
             &OpenCommands::openAndPlay);
     connect(p.restore, &QAbstractButton::clicked, this, &TrayMode::leave);
     connect(p.pin, &QAbstractButton::toggled, this,
-            [](bool down) { config().writeBool(u"Tray", u"FixedPanel", down); });
+            [](bool down) { config().writeBool(setting::Tray::FixedPanel, down); });
     connect(&p, &TrayPanel::volumeChosen, &m_window, &MainWindow::setVolume);
     connect(&p, &TrayPanel::hovered, this, [this] {
         placeRunString();
@@ -124,7 +124,7 @@ void TrayMode::retranslate(const LanguageFile& language) {
 }
 
 qreal TrayMode::transparency() const {
-    return std::clamp(config().readInteger(u"Tray", u"Transparent", 150), 0, 255) / 255.0;
+    return std::clamp(config().readInteger(setting::Tray::Transparent, 150), 0, 255) / 255.0;
 }
 
 void TrayMode::setOpacity(qreal panel, qreal runString) {
@@ -156,9 +156,9 @@ void TrayMode::enter() {
     m_actions.restore->setVisible(true);
 
     const IniFile settings = config();
-    if (settings.valueExists(u"Tray", u"Left") && settings.valueExists(u"Tray", u"Top")) {
-        m_panel->move(settings.readInteger(u"Tray", u"Left", 0),
-                      settings.readInteger(u"Tray", u"Top", 0));
+    if (settings.valueExists(setting::Tray::Left) && settings.valueExists(setting::Tray::Top)) {
+        m_panel->move(settings.readInteger(setting::Tray::Left, 0),
+                      settings.readInteger(setting::Tray::Top, 0));
     } else {
         placeByDefault();
         // The notification area takes the icon in a moment after it shows; until then its
@@ -170,21 +170,21 @@ void TrayMode::enter() {
     }
     m_placed = true;
     const qreal alpha = transparency();
-    m_panel->pin->setChecked(settings.readBool(u"Tray", u"FixedPanel", false));
+    m_panel->pin->setChecked(settings.readBool(setting::Tray::FixedPanel, false));
     m_panel->showVolume(m_window.volume());
     m_panel->setVolumeHint(m_window.volumeHint());
     m_runString->runString()->setStyle(
-        TQORRunStringStyle(std::clamp(settings.readInteger(u"Tray", u"Animation", 3), 0, 3)));
-    m_runString->runString()->setSpeed(settings.readInteger(u"Tray", u"AnimSpeed", 70));
-    const bool onTop = settings.readBool(u"Tray", u"StayOnTop", true);
+        TQORRunStringStyle(std::clamp(settings.readInteger(setting::Tray::Animation, 3), 0, 3)));
+    m_runString->runString()->setSpeed(settings.readInteger(setting::Tray::AnimSpeed, 70));
+    const bool onTop = settings.readBool(setting::Tray::StayOnTop, true);
     m_panel->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
     m_runString->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
     setOpacity(alpha, alpha);
-    m_panelVisible = settings.readBool(u"Tray", u"Visible", true);
+    m_panelVisible = settings.readBool(setting::Tray::Visible, true);
     if (m_panelVisible) {
         m_panel->show();
         refresh();
-        if (settings.readBool(u"Tray", u"FixedPanel", true)) {
+        if (settings.readBool(setting::Tray::FixedPanel, true)) {
             placeRunString();
             m_runString->show();
         }
@@ -223,9 +223,9 @@ void TrayMode::watchIcon() {
 
 void TrayMode::storePanel() {
     IniFile settings = config();
-    settings.writeInteger(u"Tray", u"Top", m_panel->y());
-    settings.writeInteger(u"Tray", u"Left", m_panel->x());
-    settings.writeBool(u"Tray", u"Visible", m_panel->isVisible());
+    settings.writeInteger(setting::Tray::Top, m_panel->y());
+    settings.writeInteger(setting::Tray::Left, m_panel->x());
+    settings.writeBool(setting::Tray::Visible, m_panel->isVisible());
 }
 
 void TrayMode::leave() {
