@@ -1,5 +1,5 @@
 // Writes the audio header fixtures of the tests out as seed corpora: <folder>/<reader>/<name>.
-#include "tests/formats/fixtures.h"
+#include "fixtures.h"
 
 #include <cstdio>
 #include <filesystem>

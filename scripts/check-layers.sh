@@ -6,20 +6,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# What each folder may use. A folder not listed is no layer, and fails the check.
-declare -A allowed=(
-  [formats]=""
-  [core]="formats"
-  [sound]="core"
-  [skin]="core"
-  [platform]="core"
-  [playlist]="core formats"
-  [playback]="core formats sound playlist"
-  [options]="core"
-  [widgets]="core skin"
-  [ui]="core formats sound skin platform playlist playback options widgets"
-  [app]="core formats sound skin platform playlist playback options widgets ui"
-)
+# What each folder may use: the qor_layer(<target> <folder> <folders it may use>...) line of
+# its CMakeLists.txt (on one line), the rule the build applies. A source folder without one
+# fails.
+declare -A allowed=()
+while read -r _ folder used; do
+  allowed[$folder]=$used
+done < <(sed -n 's/^qor_layer(\([^)]*\))$/\1/p' */CMakeLists.txt)
 
 # "folder/included-folder" for every include of a project header in the sources of a folder.
 edges() {
@@ -40,7 +33,7 @@ status=0
 for folder in $(git ls-files '*.cpp' '*.h' '*.inc' | grep / | cut -d/ -f1 | sort -u); do
   case "$folder" in tests | bench | fuzz) continue ;; esac
   if [[ ! -v allowed[$folder] ]]; then
-    echo "$folder/: not a layer yet: say what it may use in $0"
+    echo "$folder/: no layer: say what it may use with qor_layer() in $folder/CMakeLists.txt"
     status=1
   fi
 done

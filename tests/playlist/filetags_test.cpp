@@ -1,7 +1,7 @@
 // Entries of real encoded files, with tags put in front of and behind the audio byte by byte.
 
+#include "fixtures.h"
 #include "playlist/filetags.h"
-#include "tests/formats/fixtures.h"
 #include "testsupport.h"
 
 #include <QDir>
