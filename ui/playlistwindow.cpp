@@ -300,7 +300,7 @@ void PlaylistWindow::buildMenus() {
     it.loadTab = relay(m_tabMenu, m_actions.openPlaylist);
     it.saveTab = make(m_tabMenu, &PlaylistWindow::saveAs);
     it.renameTab = make(m_tabMenu, &PlaylistWindow::askRename);
-    it.closeTab = make(m_tabMenu, [this] { m_state.PlsCur = m_tabs.closeActive(m_state.PlsCur); });
+    it.closeTab = make(m_tabMenu, [this] { closeActiveTab(false); });
     it.deleteTab = make(m_tabMenu, &PlaylistWindow::confirmDelete);
 
     auto* fields = new QActionGroup(m_searchMenu);
@@ -723,12 +723,19 @@ void PlaylistWindow::askRename() {
     }
 }
 
+void PlaylistWindow::closeActiveTab(bool deleteFile) {
+    m_state.PlsCur =
+        deleteFile ? m_tabs.deleteActive(m_state.PlsCur) : m_tabs.closeActive(m_state.PlsCur);
+    // The list shown was found while the tabs moved, against the playing tab as it was.
+    updatePlayingRow();
+}
+
 void PlaylistWindow::confirmDelete() {
     if (QMessageBox::question(this, kInputTitle,
                               uiText(texts::Playlist::PlaylistDelConfrm) + u'\n' +
                                   uiText(texts::Playlist::AreYouSure),
                               QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
-        m_state.PlsCur = m_tabs.deleteActive(m_state.PlsCur);
+        closeActiveTab(true);
 }
 
 void PlaylistWindow::saveAs() {

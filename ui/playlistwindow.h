@@ -96,6 +96,8 @@ private:
     void askNewPlaylist();
     void askRename();
     void confirmDelete();
+    // Closes (or deletes) the active tab and follows the playing tab to where it is now.
+    void closeActiveTab(bool deleteFile);
     void saveAs();
     void clearList();
     void deleteFiles();

@@ -384,6 +384,34 @@ TEST_F(PlaylistWindowTest, TabCommandsThroughTheMenu) {
     EXPECT_EQ(bar->tabText(0), "Blues");
 }
 
+// The second tab plays and the first is closed or deleted: the second's entries move into the
+// first, which is shown, and its playing entry is still drawn as playing.
+TEST_F(PlaylistWindowTest, ThePlayingEntryStaysMarkedWhenTheTabBeforeItGoes) {
+    struct Case {
+        const char* name;
+        int item; // of the tab menu: 4 close, 5 delete
+    };
+    for (const Case& c : {Case{"close", 4}, Case{"delete", 5}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(tabs.newPlaylist(QLatin1StringView(c.name)));
+        tabs.list(1)->setEntries({kBare, kMp3});
+        state.PlsCur = 1;
+        state.CurrentTrack.FileName = QStringLiteral("/music/Beat It.mp3");
+        tabs.setActiveIndex(0);
+        {
+            DialogAnswers answers({});
+            tabMenuOf(window)->actions()[c.item]->trigger();
+        }
+        ASSERT_EQ(tabs.count(), 1);
+        EXPECT_EQ(state.PlsCur, 0);
+        TrackItemDelegate& delegate = *window.delegate();
+        EXPECT_GT(
+            pixelsOf(renderItem(delegate, *tabs.list(0), 1, false), delegate.colors().playing), 10);
+        EXPECT_EQ(
+            pixelsOf(renderItem(delegate, *tabs.list(0), 0, false), delegate.colors().playing), 0);
+    }
+}
+
 // Every item of a menu, submenus as "title > item", separators left out.
 QStringList itemsOf(const QMenu* menu, const QString& prefix = {}) {
     QStringList items;
