@@ -1,6 +1,6 @@
 // The real player under a private X server.
-#include "../sound/netservers.h"
 #include "core/inifile.h"
+#include "netservers.h"
 #include "testsupport.h"
 
 #include <QDir>
