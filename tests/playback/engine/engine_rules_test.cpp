@@ -3,6 +3,7 @@
 #include "enginefixture.h"
 #include "playlist/trackadder.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -33,6 +34,39 @@ TEST_F(EngineRules, RemovingTheLastQueuedEntryAsksWhileAQueuedTrackPlays) {
     ASSERT_EQ(state.PlsCur, -1);
     engine.removeQueued(0);
     EXPECT_EQ(view.questions, 1);
+}
+
+// A view may take only the parts it shows. The others stay silent, and the question a view
+// without dialogs would be asked reads as Yes: the queued track plays on.
+TEST_F(EngineRules, AViewMayTakeOnlyTheTransport) {
+    struct Transport final : TransportView {
+        QStringList shown;
+        void showPlaying() override { shown << "playing"; }
+        void showPaused(bool) override { shown << "paused"; }
+        void showStopped() override { shown << "stopped"; }
+        void showPauseButton(bool) override {}
+        void setPlayPauseCaption(const QString&) override {}
+        void setTaskbarState(Taskbar) override {}
+        void setVolumeHint(const QString&) override {}
+        void setMuteButton(bool) override {}
+        void redrawLists() override {}
+        void selectEntry(TrackList*, qsizetype) override {}
+    } transport;
+    engine.setViews({.transport = &transport});
+    // The engine keeps the view past this test's end (its tear-down stops playback).
+    const auto restoreViews = qScopeGuard([this] { engine.setViews(view.views()); });
+
+    state.Ochered = {tabs.list(0)->entry(0), tabs.list(0)->entry(1)};
+    engine.startQueue();
+    ASSERT_TRUE(engine.isPlaying());
+    engine.removeQueued(0);
+    EXPECT_TRUE(engine.isPlaying());
+    engine.pause();
+    engine.stop();
+    ASSERT_GE(transport.shown.size(), 3);
+    EXPECT_EQ(transport.shown.last(3), QStringList({"playing", "paused", "stopped"}));
+    EXPECT_TRUE(view.runningStrings.isEmpty());
+    EXPECT_EQ(view.questions, 0);
 }
 
 TEST_F(EngineRules, ARandomQueuedStartLeavesNextAndPreviousAlone) {
