@@ -10,7 +10,9 @@ struct SettingKey {
     QStringView name;
 };
 
-// Every section and key of QOR.ini by the name it is stored under, one namespace a section.
+// The sections and keys of QOR.ini the program reads and writes, by the name each is stored
+// under, one namespace a section. (The first-run file's table in config.cpp also writes a few
+// keys nothing reads yet.)
 // Names only: what a missing key reads as is said where it is read, since the same key can
 // have different defaults in different places. Keys numbered at run time (Pls1, TopIndex2,
 // the hotkeys' action names) are made from their section where they are used.

@@ -42,10 +42,10 @@ bool EntryDragMover::eventFilter(QObject*, QEvent* event) {
         }
         const int edge = m_view->sizeHintForRow(0);
         if (at.y() > m_view->viewport()->height() - edge) {
-            GoingUp = false;
+            m_goingUp = false;
             m_scrollTimer.start();
         } else if (at.y() < edge) {
-            GoingUp = true;
+            m_goingUp = true;
             m_scrollTimer.start();
         } else {
             m_scrollTimer.stop();
@@ -66,7 +66,7 @@ bool EntryDragMover::eventFilter(QObject*, QEvent* event) {
 
 void EntryDragMover::autoScroll() {
     QScrollBar* bar = m_view->verticalScrollBar();
-    const int next = bar->value() + (GoingUp ? -1 : 1);
+    const int next = bar->value() + (m_goingUp ? -1 : 1);
     if (next < bar->minimum() || next > bar->maximum()) {
         m_scrollTimer.stop();
         return;

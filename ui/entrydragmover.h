@@ -32,7 +32,7 @@ private:
     int m_pressedRow = -1;
     QPoint m_pressedAt;
     bool m_dragging = false;
-    bool GoingUp = false;
+    bool m_goingUp = false;
     QTimer m_scrollTimer;
 };
 

@@ -802,16 +802,14 @@ void PlaylistWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void PlaylistWindow::layOut() {
-    const int W = width();
-    const int H = height();
     const bool levels = !m_leftLevel->isHidden();
     const int side = levels ? kLevelWidth + 6 : 4;
-    const int listWidth = W - 2 * side;
-    const int bottom = H - kButtonHeight - 6;
+    const int listWidth = width() - 2 * side;
+    const int bottom = height() - kButtonHeight - 6;
     m_tabBar->setGeometry(side, 2, listWidth, kTabHeight);
     m_view->setGeometry(side, 2 + kTabHeight, listWidth, bottom - 2 - kTabHeight - 2);
     m_leftLevel->setGeometry(3, 2 + kTabHeight, kLevelWidth, bottom - 4 - kTabHeight);
-    m_rightLevel->setGeometry(W - 3 - kLevelWidth, 2 + kTabHeight, kLevelWidth,
+    m_rightLevel->setGeometry(width() - 3 - kLevelWidth, 2 + kTabHeight, kLevelWidth,
                               bottom - 4 - kTabHeight);
     // The row under the list runs below the level bars, from edge to edge.
     int x = kRowMargin;
@@ -821,7 +819,7 @@ void PlaylistWindow::layOut() {
     }
     const int totalWidth = m_total->fontMetrics().horizontalAdvance(m_total->text()) + 4;
     const int searchLeft = x + 6;
-    const int searchWidth = std::max(W - kRowMargin - totalWidth - 3 - searchLeft, 40);
+    const int searchWidth = std::max(width() - kRowMargin - totalWidth - 3 - searchLeft, 40);
     m_search->setGeometry(searchLeft, bottom + 1, searchWidth, 20);
     // ">>" sits inside the box, and the box's text stops before it.
     const int nextWidth = m_next->fontMetrics().horizontalAdvance(m_next->text()) + 8;

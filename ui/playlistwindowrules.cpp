@@ -25,6 +25,7 @@ QPoint docked(QPoint wanted, QSize size, const QRect& main, QPoint workArea) {
         return wanted;
     int x = wanted.x();
     int y = wanted.y();
+    // The docking rule's own names: the main window at (Lm, Tm), this window W x H.
     const int Lm = main.left();
     const int Tm = main.top();
     const int W = size.width();

@@ -292,4 +292,4 @@ TEST(MprisWithoutBus, StaysQuiet) {
 
 } // namespace
 
-#include "mpris_test.moc"
+#include "mprisbridge_test.moc"
