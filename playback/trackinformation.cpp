@@ -5,6 +5,8 @@
 #include "formats/wavfile.h"
 #include "formats/wmafile.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 namespace qor::trackinfo {
@@ -94,6 +96,21 @@ QList<QStringList> streamRows(const QList<TagField>& fields, const LanguageFile&
              QString::number(field.value.size()) + u' ' + language.text(texts::NetStream::Bytes)});
     }
     return rows;
+}
+
+std::optional<QList<Field>> fileFields(const QString& path, const LanguageFile& language) {
+    const QString extension = QFileInfo(path).suffix().toLower();
+    const std::string file = QFile::encodeName(path).toStdString();
+    if (extension == u"wma") {
+        TWMAfile wma;
+        if (wma.ReadFromFile(file) && wma.Valid())
+            return wmaFields(wma, path, language);
+    } else if (extension == u"wav") {
+        TWAVfile wav;
+        if (wav.ReadFromFile(file) && wav.Valid())
+            return wavFields(wav, QFileInfo(path).size(), path, language);
+    }
+    return std::nullopt;
 }
 
 } // namespace qor::trackinfo

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace qor {
 
@@ -31,6 +32,9 @@ QList<Field> wmaFields(const TWMAfile& wma, const QString& path, const LanguageF
 // The WAV window's fields; fileSize is the file's size on disk.
 QList<Field> wavFields(const TWAVfile& wav, qint64 fileSize, const QString& path,
                        const LanguageFile& language);
+// The information window's fields of a WMA or WAV file, read from its header; none for other
+// files and for files whose header cannot be read.
+std::optional<QList<Field>> fileFields(const QString& path, const LanguageFile& language);
 // The stream window's rows: type, name, value, size.
 QList<QStringList> streamRows(const QList<TagField>& fields, const LanguageFile& language);
 

@@ -2,8 +2,6 @@
 
 #include "core/config.h"
 #include "core/language.h"
-#include "formats/wavfile.h"
-#include "formats/wmafile.h"
 #include "playback/playbackengine.h"
 #include "playback/trackinformation.h"
 #include "playlist/entry.h"
@@ -599,23 +597,10 @@ void PlaylistWindow::showTrackInformation() {
         return;
     const LanguageFile language;
     const QString title = language.text(texts::Tags::TrackInfo);
-    const QString extension = QFileInfo(path).suffix().toLower();
-    const std::string file = QFile::encodeName(path).toStdString();
-    if (extension == u"wma") {
-        TWMAfile wma;
-        if (wma.ReadFromFile(file) && wma.Valid()) {
-            if (!m_infoWindow)
-                m_infoWindow = new TrackInfoWindow(this);
-            m_infoWindow->show(title, title, trackinfo::wmaFields(wma, path, language));
-        }
-    } else if (extension == u"wav") {
-        TWAVfile wav;
-        if (wav.ReadFromFile(file) && wav.Valid()) {
-            if (!m_infoWindow)
-                m_infoWindow = new TrackInfoWindow(this);
-            m_infoWindow->show(title, title,
-                               trackinfo::wavFields(wav, QFileInfo(path).size(), path, language));
-        }
+    if (const auto fields = trackinfo::fileFields(path, language)) {
+        if (!m_infoWindow)
+            m_infoWindow = new TrackInfoWindow(this);
+        m_infoWindow->show(title, title, *fields);
     }
     const SoundStream* stream = m_engine.stream();
     if (stream && m_state.CurrentTrack.NetStream && entry::isStreamAddress(path) &&

@@ -57,4 +57,24 @@ TEST(TrackInformation, WavFields) {
     }
 }
 
+// What the information window shows for a file: WAV and WMA headers only, and only when read.
+TEST(TrackInformation, FileFieldsOfReadableWavAndWmaHeadersOnly) {
+    QTemporaryDir dir;
+    const QString wav = dir.filePath(QStringLiteral("tone.wav"));
+    test::runTool("sox",
+                  {"-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "0.1", "sine", "440"});
+    const LanguageFile language{QString()};
+    const auto fields = trackinfo::fileFields(wav, language);
+    ASSERT_TRUE(fields);
+    EXPECT_EQ(fields->size(), 15);
+    EXPECT_EQ(fields->last().value, wav);
+
+    const QString broken = dir.filePath(QStringLiteral("broken.wav"));
+    test::writeFile(broken, "RIFF");
+    const QString mp3 = dir.filePath(QStringLiteral("tone.mp3"));
+    QFile::copy(wav, mp3); // a WAV header under another name is not looked at
+    for (const QString& path : {broken, mp3, dir.filePath(QStringLiteral("gone.wma"))})
+        EXPECT_FALSE(trackinfo::fileFields(path, language)) << path.toStdString();
+}
+
 } // namespace
