@@ -40,9 +40,14 @@ private:
     // that follow then land during its wait.
     void drive() {
         // A wait may also have begun outside any step (a track ended and a station is next):
-        // the sequence is over once no stream is left opening.
-        const bool opening = std::any_of(sound.alive.cbegin(), sound.alive.cend(),
-                                         [](const FakeStream* s) { return s->openState() < 0; });
+        // the sequence is over once no stream is left connecting or buffering. One that failed
+        // ends its wait by itself, and may stay failed: a paused stream that drops is found
+        // out only when it plays again.
+        const bool opening =
+            std::any_of(sound.alive.cbegin(), sound.alive.cend(), [](const FakeStream* s) {
+                return s->openState() == SoundStream::Connecting ||
+                       s->openState() == SoundStream::Buffering;
+            });
         if (m_steps <= 0 && m_depth == 0 && !opening) {
             m_done->quit();
             return;
