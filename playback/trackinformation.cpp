@@ -99,7 +99,8 @@ QList<QStringList> streamRows(const QList<TagField>& fields, const LanguageFile&
 }
 
 std::optional<QList<Field>> fileFields(const QString& path, const LanguageFile& language) {
-    const QString extension = QFileInfo(path).suffix().toLower();
+    const QFileInfo info(path);
+    const QString extension = info.suffix().toLower();
     const std::string file = QFile::encodeName(path).toStdString();
     if (extension == u"wma") {
         TWMAfile wma;
@@ -108,7 +109,7 @@ std::optional<QList<Field>> fileFields(const QString& path, const LanguageFile& 
     } else if (extension == u"wav") {
         TWAVfile wav;
         if (wav.ReadFromFile(file) && wav.Valid())
-            return wavFields(wav, QFileInfo(path).size(), path, language);
+            return wavFields(wav, info.size(), path, language);
     }
     return std::nullopt;
 }
