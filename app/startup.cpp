@@ -19,6 +19,7 @@
 #include "ui/exitsettings.h"
 #include "ui/keydispatch.h"
 #include "ui/mainwindow.h"
+#include "ui/optionswindow.h"
 #include "ui/playlistwindow.h"
 
 #include <QApplication>
@@ -100,6 +101,7 @@ int runPlayer(char* programPath, const CommandLine& line) {
     MainWindow mainWindow(engine, state, tabs, skins, configCreated);
     PlaylistWindow playlistWindow(engine, state, tabs, mainWindow.actions(), skins);
     mainWindow.setPlaylistWindow(&playlistWindow);
+    TForm4 options(OptionsContext{mainWindow, playlistWindow, engine, sound, skins});
     KeyDispatch keys(mainWindow, playlistWindow, engine, tabs);
     MprisBridge mpris(mainWindow, engine, state, tabs);
     QObject::connect(&channel, &SingleInstance::recordReceived, &engine,

@@ -214,9 +214,6 @@ void MainWindow::connectControls() {
         AboutWindow about(this);
         about.exec();
     });
-    // Their windows are still to come.
-    a.options->setEnabled(false);
-    m_optionsButton->setEnabled(false);
     connect(m_playlistButton, &QAbstractButton::clicked, this, &MainWindow::togglePlaylist);
     connect(m_openButton, &QAbstractButton::clicked, this, &MainWindow::showPlaylistBelow);
     for (std::size_t i = 0; i < m_modes.size(); ++i) {

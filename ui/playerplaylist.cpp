@@ -1,0 +1,8 @@
+#include "ui/playerplaylist.h"
+
+namespace qor {
+
+TPlayerPlaylist::TPlayerPlaylist(const OptionsContext& /*context*/, QWidget* parent)
+    : QWidget(parent) {}
+
+} // namespace qor
