@@ -19,6 +19,25 @@
 
 namespace qor::test {
 
+// Where the main window is on the first run, and its parts there.
+constexpr QRect kMainWindow{335, 235, 330, 140};
+constexpr QRect kTimeDigits{335 + 24, 235 + 38, 72, 20};
+constexpr QPoint kPauseButton{335 + 34 + 11, 235 + 106 + 11};
+constexpr QPoint kTrayButton{335 + 270 + 8, 235 + 9 + 8};
+constexpr QPoint kCloseButton{335 + 308 + 8, 235 + 9 + 8};
+constexpr QPoint kIcon{335 + 7 + 12, 235 + 6 + 12};
+constexpr QPoint kPreviousButton{335 + 8 + 11, 235 + 106 + 11};
+constexpr QPoint kStopButton{335 + 60 + 11, 235 + 106 + 11};
+constexpr QPoint kNextButton{335 + 86 + 11, 235 + 106 + 11};
+// The playlist window below it: the list starts 15 pixels in (the level bar) and 27 down (the
+// tabs), entries are 30 high; "Add" is the first button under the list.
+constexpr QRect kPlaylistWindow{335, 375, 330, 230};
+constexpr QPoint kFirstEntry{335 + 15 + 100, 375 + 27 + 15};
+constexpr QPoint kAddButton{335 + 15 + 16, 375 + 230 - 17 - 4 + 8};
+// The level bars at either side of the list.
+constexpr QRect kLeftLevel{335 + 3, 375 + 27, 9, 178};
+constexpr QRect kRightLevel{335 + 330 - 12, 375 + 27, 9, 178};
+
 class PlayerUnderX : public ::testing::Test {
 protected:
     void SetUp() override {
