@@ -4,6 +4,8 @@
 #include "core/programfolder.h"
 #include "core/version.h"
 
+#include <QLocale>
+
 namespace qor {
 
 namespace {
@@ -86,20 +88,46 @@ IniFile config() {
     return IniFile(ProgramFolder::current().configFile());
 }
 
-bool writeDefaultConfig(IniFile& file) {
+namespace {
+
+IniDocument defaultDocument() {
     IniDocument document;
     document.setValue(setting::QOR::Version, QString::fromLatin1(kVersion));
     for (const DefaultKey& d : kDefaults) {
         document.setValue(d.section, d.key, d.value);
     }
-    return file.save(document);
+    return document;
+}
+
+} // namespace
+
+bool writeDefaultConfig(IniFile& file) {
+    return file.save(defaultDocument());
+}
+
+QString firstRunLanguage(const QLocale& desktop) {
+    const QString russian = QStringLiteral("Russian.lng");
+    const QString english = QStringLiteral("English.lng");
+    // A user who does not read Russian would otherwise meet a player he cannot find his way
+    // around in; English is the one other language every copy is likely to carry.
+    if (desktop.language() == QLocale::Russian ||
+        ProgramFolder::current().findDataFile(QStringLiteral("Language"), english).isEmpty()) {
+        return russian;
+    }
+    return english;
 }
 
 bool createConfigIfMissing(IniFile& file) {
+    return createConfigIfMissing(file, QLocale::system());
+}
+
+bool createConfigIfMissing(IniFile& file, const QLocale& desktop) {
     if (file.exists() || ProgramFolder::current().isReadOnly()) {
         return false;
     }
-    return writeDefaultConfig(file);
+    IniDocument document = defaultDocument();
+    document.setValue(setting::Language::Current, firstRunLanguage(desktop));
+    return file.save(document);
 }
 
 } // namespace qor

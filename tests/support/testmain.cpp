@@ -17,6 +17,14 @@ int main(int argc, char** argv) {
     qor::preventSessionBusAutolaunch();
     // Test machines have no sound card: players started by the tests play to a silent output.
     qputenv("QOR_AUDIO_SINK", "fakesink sync=true");
+    // A first run outside a Russian desktop picks English texts; the tests read the built-in
+    // Russian ones, in this program and in the players it starts, so they run as on a Russian
+    // desktop. Only the messages' locale: numbers and dates stay as the machine has them.
+    if (qEnvironmentVariableIsSet("LC_ALL")) {
+        qputenv("LANG", qgetenv("LC_ALL"));
+        qunsetenv("LC_ALL");
+    }
+    qputenv("LC_MESSAGES", "ru_RU.UTF-8");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
