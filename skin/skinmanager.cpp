@@ -110,22 +110,23 @@ SkinDefinition SkinManager::information(const QString& name) const {
         return skin().definition();
     if (isBuiltIn(name))
         return Skin::builtIn().definition();
-    const auto package = openPackage(name);
-    if (!package)
+    if (name.contains(u'/'))
         return {};
-    return parseSkinDefinition(package->optionsText()).value_or(SkinDefinition());
+    const QString path = packagePath(name);
+    return path.isEmpty() ? SkinDefinition() : m_infoCache.info(path).definition;
 }
 
 QImage SkinManager::teaser(const QString& name) const {
-    if (isBuiltIn(name))
-        return Skin::builtIn().paint(QStringLiteral("SKIN_PREVIEW"), QSize(100, 100));
-    const auto package = openPackage(name);
-    if (!package)
+    if (isBuiltIn(name)) {
+        if (m_builtInTeaser.isNull())
+            m_builtInTeaser =
+                Skin::builtIn().paint(QStringLiteral("SKIN_PREVIEW"), QSize(100, 100));
+        return m_builtInTeaser;
+    }
+    if (name.contains(u'/'))
         return {};
-    for (const char* file : {"skin_teaser.bmp", "skin_teaser.png"})
-        if (const auto bytes = package->file(QString::fromLatin1(file)))
-            return QImage::fromData(*bytes);
-    return {};
+    const QString path = packagePath(name);
+    return path.isEmpty() ? QImage() : m_infoCache.info(path).teaser;
 }
 
 void SkinManager::restoreFromSettings() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "skin/skin.h"
+#include "skin/skininfocache.h"
 
 #include <QObject>
 #include <QString>
@@ -52,8 +53,10 @@ public:
 
     // Author, version and description of any skin in the list, and its teaser picture (the
     // built-in skin's is its painted preview; a package without one has none).
+    // A package is read for these once, and again only after its file changed.
     SkinDefinition information(const QString& name) const;
     QImage teaser(const QString& name) const;
+    const SkinInfoCache& infoCache() const { return m_infoCache; }
 
     // The start-up choice: the folders of the program folder, the stored skin when its
     // package exists, else the built-in one; the tint from the settings (HUE 0, Saturation 100).
@@ -72,6 +75,8 @@ private:
     std::optional<Skin> m_skin; // none: the built-in skin
     int m_hue = 0;
     int m_saturation = 100;
+    mutable SkinInfoCache m_infoCache;
+    mutable QImage m_builtInTeaser;
 };
 
 } // namespace qor::skin
