@@ -149,6 +149,12 @@ inline constexpr SettingKey Transparent{section, u"Transparent"};
 inline constexpr SettingKey Visible{section, u"Visible"};
 } // namespace Tray
 
+namespace Update {
+inline constexpr QStringView section = u"Update";
+// The update server's https:// address; empty until the project publishes releases.
+inline constexpr SettingKey Url{section, u"Url"};
+} // namespace Update
+
 namespace Visualisation {
 inline constexpr QStringView section = u"Visualisation";
 inline constexpr SettingKey Type{section, u"Type"};

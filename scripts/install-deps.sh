@@ -17,6 +17,7 @@ packages=(
   qt6-translations-l10n # Qt's own buttons and dialogs in the player's language
   # test: real services, display and fixture generators
   gstreamer1.0-tools xvfb xauth xdotool x11-utils openbox trayer dbus-daemon playerctl icecast2 tinyproxy socat sox lame ffmpeg time
+  openssl # certificates of the test HTTPS server
 )
 
 missing=()

@@ -4,6 +4,10 @@
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTest>
 #include <functional>
@@ -221,6 +225,76 @@ TinyProxy::TinyProxy(const QByteArray& user, const QByteArray& password) {
 
 TinyProxy::~TinyProxy() {
     stop(m_process);
+}
+
+HttpsFileServer::HttpsFileServer() {
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels); // its progress dots: only on failure
+    openssl.setWorkingDirectory(m_dir.path());
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                   QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                   QStringLiteral("-keyout"), QStringLiteral("key.pem"), QStringLiteral("-out"),
+                   QStringLiteral("cert.pem"), QStringLiteral("-days"), QStringLiteral("2"),
+                   QStringLiteral("-subj"), QStringLiteral("/CN=QOR test server"),
+                   QStringLiteral("-addext"),
+                   QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost")});
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
+        qWarning("openssl: %s", openssl.readAll().constData());
+        return;
+    }
+    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(caFile());
+    QFile keyFile(m_dir.filePath(QStringLiteral("key.pem")));
+    if (certificates.isEmpty() || !keyFile.open(QIODevice::ReadOnly))
+        return;
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setLocalCertificate(certificates.first());
+    ssl.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Ec));
+    ssl.setPeerVerifyMode(QSslSocket::VerifyNone); // clients have no certificates
+    m_server.setSslConfiguration(ssl);
+    QObject::connect(&m_server, &QSslServer::pendingConnectionAvailable, [this] {
+        while (auto* socket = qobject_cast<QSslSocket*>(m_server.nextPendingConnection())) {
+            QObject::connect(socket, &QSslSocket::readyRead, socket,
+                             [this, socket] { answer(socket); });
+            QObject::connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+            answer(socket);
+        }
+    });
+    m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+QString HttpsFileServer::url(const QString& path) const {
+    return QStringLiteral("https://127.0.0.1:%1%2").arg(port()).arg(path);
+}
+
+int HttpsFileServer::requests() const {
+    int total = 0;
+    for (const int count : m_requests)
+        total += count;
+    return total;
+}
+
+void HttpsFileServer::answer(QSslSocket* socket) {
+    // One request a connection: the head is all a GET has.
+    QByteArray head = socket->property("head").toByteArray() + socket->readAll();
+    socket->setProperty("head", head);
+    if (!head.contains("\r\n\r\n")) {
+        if (head.size() > 64 * 1024)
+            socket->abort();
+        return;
+    }
+    const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
+    const QString path = requestLine.size() == 3 ? QString::fromLatin1(requestLine[1]) : QString();
+    ++m_requests[path];
+    m_lastHead = head;
+    const auto file = m_files.constFind(path);
+    const bool found = requestLine.value(0) == "GET" && file != m_files.constEnd();
+    const QByteArray body = found ? *file : QByteArray("not found");
+    socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
+                  QByteArray("Content-Type: application/octet-stream\r\nContent-Length: ") +
+                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    socket->disconnectFromHost();
 }
 
 } // namespace qor::test

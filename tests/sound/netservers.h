@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QProcess>
+#include <QSslServer>
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -84,6 +86,34 @@ private:
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;
+};
+
+// An HTTPS file server on 127.0.0.1 with a self-signed certificate made for it at start (by
+// openssl, nothing kept): it answers GET for the paths it was given with their bytes, 404
+// otherwise, and counts the requests. Clients trust it only through caFile().
+class HttpsFileServer {
+public:
+    HttpsFileServer();
+    bool running() const { return m_server.isListening(); }
+    quint16 port() const { return m_server.serverPort(); }
+    // "https://127.0.0.1:<port>" followed by path.
+    QString url(const QString& path = {}) const;
+    // The server's certificate, which is its own certificate authority.
+    QString caFile() const { return m_dir.filePath(QStringLiteral("cert.pem")); }
+    void serve(const QString& path, const QByteArray& bytes) { m_files.insert(path, bytes); }
+    int requests(const QString& path) const { return m_requests.value(path); }
+    int requests() const;
+    // The head of the last request: its request line and header fields.
+    const QByteArray& lastRequestHead() const { return m_lastHead; }
+
+private:
+    void answer(QSslSocket* socket);
+
+    QTemporaryDir m_dir;
+    QSslServer m_server;
+    QHash<QString, QByteArray> m_files;
+    QHash<QString, int> m_requests;
+    QByteArray m_lastHead;
 };
 
 } // namespace qor::test
