@@ -58,8 +58,11 @@ Updater::Updater(Setup setup, QObject* parent)
 }
 
 Updater::~Updater() {
-    if (m_reply)
+    // Quietly: whoever listened may be gone already.
+    if (m_reply) {
+        m_reply->disconnect(this);
         m_reply->abort();
+    }
 }
 
 bool Updater::newVersionAvailable() const {
