@@ -72,13 +72,60 @@ QString idleText() {
 
 } // namespace
 
+// Passes the texts on and keeps the last of each, so that a track that is held and resumed
+// shows what it showed before, its stream titles included.
+class PlaybackEngine::ShownTexts final : public TrackTextsView {
+public:
+    explicit ShownTexts(TrackTextsView& target)
+        : m_target(&target) {}
+    void setTarget(TrackTextsView& target) { m_target = &target; }
+
+    void setRunningString(const QString& text) override {
+        runningString = text;
+        m_target->setRunningString(text);
+    }
+    void setApplicationTitle(const QString& text) override {
+        applicationTitle = text;
+        m_target->setApplicationTitle(text);
+    }
+    void setTrayHint(const QString& text) override {
+        trayHint = text;
+        m_target->setTrayHint(text);
+    }
+    void setTrayLine(const QString& text) override {
+        trayLine = text;
+        m_target->setTrayLine(text);
+    }
+    void showTrayBalloon(const QString& title, const QString& text) override {
+        m_target->showTrayBalloon(title, text);
+    }
+    void sendToDisplay(const QString& text) override { m_target->sendToDisplay(text); }
+    void setTaskbarScrolling(bool on) override {
+        taskbarScrolling = on;
+        m_target->setTaskbarScrolling(on);
+    }
+    void showIndicators(const CurrentTrackRecord& track, bool withDetails) override {
+        m_target->showIndicators(track, withDetails);
+    }
+
+    QString runningString;
+    QString applicationTitle;
+    QString trayHint;
+    QString trayLine;
+    bool taskbarScrolling = false;
+
+private:
+    TrackTextsView* m_target;
+};
+
 PlaybackEngine::PlaybackEngine(StreamFactory& sound, PlayerState& state, PlaylistTabs& tabs,
                                QObject* parent)
     : QObject(parent)
     , m_sound(sound)
     , m_state(state)
     , m_tabs(tabs)
-    , m_texts(&g_silentView)
+    , m_shownTexts(std::make_unique<ShownTexts>(g_silentView))
+    , m_texts(m_shownTexts.get())
     , m_transport(&g_silentView)
     , m_position(&g_silentView)
     , m_dialogs(&g_silentView) {
@@ -103,7 +150,7 @@ PlaybackEngine::PlaybackEngine(StreamFactory& sound, PlayerState& state, Playlis
 PlaybackEngine::~PlaybackEngine() = default;
 
 void PlaybackEngine::setViews(const PlaybackViews& views) {
-    m_texts = views.texts ? views.texts : &g_silentView;
+    m_shownTexts->setTarget(views.texts ? *views.texts : g_silentView);
     m_transport = views.transport ? views.transport : &g_silentView;
     m_position = views.position ? views.position : &g_silentView;
     m_dialogs = views.dialogs ? views.dialogs : &g_silentView;
@@ -134,6 +181,7 @@ void PlaybackEngine::closeStream() {
 
 bool PlaybackEngine::PlayTrack(const QString& fileOrEntry) {
     const bool resuming = std::exchange(m_resumeNext, false);
+    const bool silent = std::exchange(m_startSilent, false);
     // After the close a wait would never end: the event loop has been told to quit.
     if (m_closing)
         return false;
@@ -223,9 +271,73 @@ bool PlaybackEngine::PlayTrack(const QString& fileOrEntry) {
     }
     m_started = true;
     m_stream->setPan(SoundStream::kStereoPan);
-    m_stream->setVolume(resuming && fadesAtAll() ? 0 : m_volume);
+    m_stream->setVolume(silent || (resuming && fadesAtAll()) ? 0 : m_volume);
     m_positionTimer.start();
     m_transport->showPlaying();
+    return true;
+}
+
+PlaybackEngine::HeldTrack PlaybackEngine::holdTrack() {
+    HeldTrack held;
+    m_positionTimer.stop();
+    m_streamWatchTimer.stop();
+    m_position->setVisualisationActive(false);
+    if (isPlaying()) {
+        held.playing = true;
+        held.paused = isPaused();
+        held.muted = m_stream->mute();
+        held.record = m_state.CurrentTrack;
+        held.timeMs = held.record.NetStream ? 0 : m_stream->timeMs();
+        held.runningString = m_shownTexts->runningString;
+        held.applicationTitle = m_shownTexts->applicationTitle;
+        held.trayHint = m_shownTexts->trayHint;
+        held.trayLine = m_shownTexts->trayLine;
+        held.taskbarScrolling = m_shownTexts->taskbarScrolling;
+        // A fade-out or a connecting stream gives up; what it was for is held here.
+        supersede();
+        closeStream();
+    } else if (m_stream || m_opening > 0) {
+        // Not heard yet: the stream that connects would go on to the old output.
+        default_state();
+    }
+    held.generation = m_generation;
+    return held;
+}
+
+bool PlaybackEngine::resumeTrack(const HeldTrack& held) {
+    if (!held.playing || held.generation != m_generation || m_stream)
+        return false;
+    m_startSilent = held.paused;
+    if (!PlayTrack(held.record.FileName))
+        return false;
+    // The record as it was: a stream's titles came from its metadata, which starts afresh.
+    m_state.CurrentTrack = held.record;
+    const CurrentTrackRecord& track = m_state.CurrentTrack;
+    m_positionMaximum = m_stream->lengthMs();
+    m_position->setPositionMaximum(m_positionMaximum);
+    if (!track.NetStream) {
+        m_stream->setTimeMs(held.timeMs);
+        m_position->setPosition(held.timeMs);
+    }
+    m_netReady = true; // its title is on show already
+    m_texts->setRunningString(held.runningString);
+    m_texts->setApplicationTitle(held.applicationTitle);
+    m_texts->setTrayHint(held.trayHint);
+    m_texts->setTrayLine(held.trayLine);
+    m_texts->setTaskbarScrolling(held.taskbarScrolling && !held.paused);
+    const QString extension = entry::extensionOf(track.FileName).toLower();
+    m_texts->showIndicators(track,
+                            track.NetStream || (extension != u".ogg" && extension != u".mid"));
+    if (held.muted)
+        m_stream->setMute(true);
+    if (held.paused) {
+        pause();
+        m_stream->setVolume(m_volume); // silent while it stays paused
+        return true;
+    }
+    m_transport->showPauseButton(true);
+    m_transport->setPlayPauseCaption(uiText(texts::Main::Pause));
+    Q_EMIT playbackChanged();
     return true;
 }
 

@@ -47,6 +47,32 @@ public:
     SoundAnalyser::Levels levels() const;
     void setSpectrumActive(bool active);
 
+    // A track taken off the output while the sound library starts again with other settings:
+    // what holdTrack found playing, for resumeTrack to go on with where it was.
+    struct HeldTrack {
+        bool playing = false; // a track played, paused or not: it resumes
+        bool paused = false;
+        bool muted = false;
+        int timeMs = 0;
+        CurrentTrackRecord record;
+        // The texts shown for it, put back once it plays again.
+        QString runningString;
+        QString applicationTitle;
+        QString trayHint;
+        QString trayLine;
+        bool taskbarScrolling = false;
+        // Any command after the hold (a double-click while an error shows) takes precedence.
+        quint64 generation = 0;
+    };
+    // Stops the displays and closes the stream, keeping the player's state; a stream still
+    // connecting is given up (the player goes idle). Nothing plays until resumeTrack.
+    HeldTrack holdTrack();
+    // Opens the held track again through the library as it is now: a file goes on at its
+    // place, a network stream at its live edge; a paused track stays paused. False when
+    // nothing was held, when another command came first, or when it could not start (shown as
+    // for any track).
+    bool resumeTrack(const HeldTrack& held);
+
 public Q_SLOTS:
     // A path, an address or a playlist entry. False when it could not start, or when another
     // command replaced it while it connected.
@@ -110,6 +136,8 @@ Q_SIGNALS:
     void seeked(int ms);
 
 private:
+    class ShownTexts;
+
     // A line of a list as a command found it. A wait lets the user edit or close the list, so
     // after one the line is looked for again: at its row, or where it has moved to.
     struct ListLine {
@@ -156,6 +184,8 @@ private:
     StreamFactory& m_sound;
     PlayerState& m_state;
     PlaylistTabs& m_tabs;
+    // The track texts go through it, so that a held track gets its own texts back.
+    std::unique_ptr<ShownTexts> m_shownTexts;
     TrackTextsView* m_texts;
     TransportView* m_transport;
     PositionView* m_position;
@@ -167,6 +197,8 @@ private:
     bool m_netReady = false;
     // The next track opened is the one of the last run: it starts silent and fades in.
     bool m_resumeNext = false;
+    // The next track opened starts silent: a held track that resumes paused.
+    bool m_startSilent = false;
     // PlayTrack calls under way, and whether the stream has started playing.
     int m_opening = 0;
     bool m_started = false;
