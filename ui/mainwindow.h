@@ -63,6 +63,8 @@ public:
     void volumeUp();
     void volumeDown();
     bool timeRemaining() const { return m_timeRemaining; }
+    // Every text anew from the current language file, the tray's menu and panel included.
+    void applyLanguage() { retranslate(); }
 
     // TrackTextsView
     void setRunningString(const QString& text) override;
