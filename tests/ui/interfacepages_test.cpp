@@ -12,9 +12,12 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QProcess>
 #include <QSlider>
 #include <QTest>
 
@@ -351,6 +354,54 @@ TEST_F(InterfacePagesTest, InTheTrayTheMenuChangesAtOnce) {
           std::pair{main.actions().about, LanguageFile().text(texts::Main::AboutQOR)}})
         EXPECT_EQ(action->text(), text);
     EXPECT_EQ(LanguageFile().text(texts::Main::AboutQOR), u"About"_s);
+}
+
+// A read-only bind mount in a private mount namespace stands for the CD the player once ran
+// from: the pages store nothing there; the skin and tint change anyway, and the language stays.
+TEST_F(InterfacePagesTest, OnAReadOnlyMediumNothingIsWritten) {
+    const QString readOnly = qEnvironmentVariable("QOR_TEST_RO_HOME");
+    if (readOnly.isEmpty()) {
+        QTemporaryDir home;
+        const QByteArray ini = "[Skin]\r\nName=DorvanStyle\r\n";
+        test::writeFile(home.filePath(u"QOR.ini"_s), ini);
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QOR_TEST_RO_HOME"_s, home.path());
+        run.setProcessEnvironment(env);
+        run.start(u"unshare"_s,
+                  {u"-rm"_s, u"sh"_s, u"-c"_s,
+                   u"mount --bind -o ro \"$QOR_TEST_RO_HOME\" \"$QOR_TEST_RO_HOME\" || exit 77; "
+                   "exec \"$0\" --gtest_filter=InterfacePagesTest.OnAReadOnlyMedium*"_s,
+                   QCoreApplication::applicationFilePath()});
+        ASSERT_TRUE(run.waitForFinished(test::deadline(60000)));
+        if (run.exitCode() == 77 || run.error() == QProcess::FailedToStart)
+            GTEST_SKIP() << "no private mount namespace here";
+        const QByteArray output = run.readAllStandardOutput();
+        EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        EXPECT_EQ(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                  QStringList{u"QOR.ini"_s});
+        EXPECT_EQ(test::readFile(home.filePath(u"QOR.ini"_s)), ini);
+        return;
+    }
+    ProgramFolder::setCurrent(
+        ProgramFolder::resolve(readOnly, QFileInfo(test::playerBinary()).path()));
+    ASSERT_TRUE(ProgramFolder::current().isReadOnly());
+
+    TInterfaceSkins* skinsPage = openSkins();
+    ASSERT_TRUE(skinsPage);
+    click(skinsPage->list(), row(skinsPage->list(), u"Light"_s));
+    EXPECT_EQ(skins.currentName(), u"Light"_s);
+    skinsPage->hueSlider()->setSliderDown(true);
+    skinsPage->hueSlider()->setValue(90);
+    skinsPage->hueSlider()->setSliderDown(false);
+    EXPECT_EQ(skins.hue(), 90);
+
+    const QString russianExit = main.actions().exit->text();
+    TInterfaceLang* languages = openLanguages();
+    ASSERT_TRUE(languages);
+    doubleClick(languages->list(), row(languages->list(), u"English.lng"_s));
+    EXPECT_EQ(main.actions().exit->text(), russianExit);
 }
 
 } // namespace
