@@ -1,8 +1,13 @@
 #include "playback/proxysettings.h"
 
 #include "core/config.h"
+#include "core/programfolder.h"
 
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QSaveFile>
+#include <QScopeGuard>
 #include <qt6keychain/keychain.h>
 
 namespace qor {
@@ -19,6 +24,16 @@ void runJob(QKeychain::Job& job) {
     QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
     job.start();
     loop.exec();
+}
+
+bool writePasswordFile(const QString& password) {
+    QSaveFile file(proxyPasswordFile());
+    // Owner-only before a byte of the password is in it.
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    file.write(password.toUtf8());
+    return file.commit();
 }
 
 } // namespace
@@ -43,19 +58,50 @@ QByteArray proxyFromSettings() {
                      user.isEmpty() ? QString() : readProxyPassword());
 }
 
-QString readProxyPassword() {
+QString proxyPasswordFile() {
+    return QDir(ProgramFolder::current().settingsFolder())
+        .filePath(QStringLiteral("proxy-password"));
+}
+
+QString readProxyPassword(PasswordPlace* place) {
+    PasswordPlace found = PasswordPlace::Nowhere;
+    const auto tell = qScopeGuard([&] {
+        if (place)
+            *place = found;
+    });
     QKeychain::ReadPasswordJob job(kKeyringService);
     job.setKey(kPasswordKey);
     runJob(job);
-    return job.error() == QKeychain::NoError ? job.textData() : QString();
+    if (job.error() == QKeychain::NoError) {
+        found = PasswordPlace::Keyring;
+        return job.textData();
+    }
+    QFile file(proxyPasswordFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    found = PasswordPlace::File;
+    return QString::fromUtf8(file.readAll());
 }
 
-bool storeProxyPassword(const QString& password) {
+PasswordPlace storeProxyPassword(const QString& password) {
     QKeychain::WritePasswordJob job(kKeyringService);
     job.setKey(kPasswordKey);
     job.setTextData(password);
     runJob(job);
-    return job.error() == QKeychain::NoError;
+    const bool readOnly = ProgramFolder::current().isReadOnly();
+    if (job.error() == QKeychain::NoError) {
+        // An older copy from a session without a keyring must not outlive it.
+        if (!readOnly)
+            QFile::remove(proxyPasswordFile());
+        return PasswordPlace::Keyring;
+    }
+    if (readOnly)
+        return PasswordPlace::Nowhere;
+    if (password.isEmpty())
+        return QFile::remove(proxyPasswordFile()) || !QFile::exists(proxyPasswordFile())
+                   ? PasswordPlace::File
+                   : PasswordPlace::Nowhere;
+    return writePasswordFile(password) ? PasswordPlace::File : PasswordPlace::Nowhere;
 }
 
 } // namespace qor
