@@ -718,6 +718,24 @@ void MainWindow::setTaskbarScrolling(bool on) {
         m_taskbarTitleTimer.stop();
 }
 
+void MainWindow::setTaskbarScrollInterval(int ms) {
+    m_taskbarTitleTimer.setInterval(ms);
+}
+
+const CurrentTrackRecord& MainWindow::currentTrack() const {
+    return m_state.CurrentTrack;
+}
+
+void MainWindow::setRunStringStyle(TQORRunStringStyle style) {
+    // A stream that connects shows its state plainly and then gets this style back.
+    m_savedRunStringStyle = int(style);
+    m_runString->setStyle(style);
+}
+
+void MainWindow::setRunStringSpeed(int ms) {
+    m_runString->setSpeed(ms);
+}
+
 void MainWindow::setTrayHint(const QString& text) {
     m_tray->setHint(text);
 }

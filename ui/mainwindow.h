@@ -3,6 +3,7 @@
 #include "platform/launcherentry.h"
 #include "playback/playbackview.h"
 #include "ui/exitsettings.h"
+#include "widgets/runstringmotion.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -65,6 +66,15 @@ public:
     bool timeRemaining() const { return m_timeRemaining; }
     // Every text anew from the current language file, the tray's menu and panel included.
     void applyLanguage() { retranslate(); }
+    // The record of the playing track, for those that show it elsewhere.
+    const CurrentTrackRecord& currentTrack() const;
+    // The running string's look, as the options page sets it: effective from the next text.
+    void setRunStringStyle(TQORRunStringStyle style);
+    void setRunStringSpeed(int ms);
+    // How often the title in the taskbar moves on by one character.
+    void setTaskbarScrollInterval(int ms);
+    int taskbarScrollInterval() const { return m_taskbarTitleTimer.interval(); }
+    bool isTaskbarScrolling() const { return m_taskbarTitleTimer.isActive(); }
 
     // TrackTextsView
     void setRunningString(const QString& text) override;

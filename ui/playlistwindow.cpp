@@ -496,6 +496,23 @@ void PlaylistWindow::setLevels(int left, int right) {
     m_rightLevel->setValue(std::clamp(right, 0, 100));
 }
 
+void PlaylistWindow::setShowTrackInfo(bool show) {
+    m_delegate->setShowTrackInfo(show);
+    // The view keeps the one item size of its uniform rows until it lays them out again.
+    m_view->doItemsLayout();
+    m_view->viewport()->update();
+}
+
+void PlaylistWindow::setLevelsShown(bool shown) {
+    m_leftLevel->setVisible(shown);
+    m_rightLevel->setVisible(shown);
+    layOut();
+}
+
+bool PlaylistWindow::levelsShown() const {
+    return !m_leftLevel->isHidden();
+}
+
 void PlaylistWindow::updateEnabling() {
     const TrackList* l = list();
     playlistwindow::Counts counts;

@@ -57,6 +57,11 @@ public:
     QAction* command(const char* name) const;
 
     void setLevels(int left, int right);
+    // Two lines an entry (30 pixels) or the first line only (20), in every list.
+    void setShowTrackInfo(bool show);
+    // The two channel level bars beside the list.
+    void setLevelsShown(bool shown);
+    bool levelsShown() const;
     // Redraws the lists: the playing entry may have changed.
     void redraw();
     void selectEntry(TrackList* list, qsizetype row);

@@ -326,6 +326,43 @@ void TrayMode::setRunStringPlain(bool plain) {
     }
 }
 
+void TrayMode::setStayOnTop(bool on) {
+    if (!m_panel)
+        return;
+    for (QWidget* window : {static_cast<QWidget*>(m_panel), static_cast<QWidget*>(m_runString)}) {
+        if (!window->isVisible() ||
+            window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) {
+            window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+            continue;
+        }
+        // A changed flag hides the window: it comes back in place, without taking the focus.
+        const bool quiet = window->testAttribute(Qt::WA_ShowWithoutActivating);
+        window->setAttribute(Qt::WA_ShowWithoutActivating);
+        window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+        window->show();
+        window->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+    }
+}
+
+void TrayMode::setRunStringStyle(TQORRunStringStyle style) {
+    // A stream that connects shows its state plainly and then gets this style back.
+    m_savedRunStringStyle = int(style);
+    if (m_runString)
+        m_runString->runString()->setStyle(style);
+}
+
+void TrayMode::setRunStringSpeed(int ms) {
+    if (m_runString)
+        m_runString->runString()->setSpeed(ms);
+}
+
+void TrayMode::showOpacity(int alpha) {
+    if (!m_panel)
+        return;
+    const qreal opacity = std::clamp(alpha, 0, 255) / 255.0;
+    setOpacity(opacity, opacity);
+}
+
 std::optional<ExitSettings::TrayPanel> TrayMode::panelState() const {
     if (!m_placed)
         return std::nullopt;

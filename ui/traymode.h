@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/exitsettings.h"
+#include "widgets/runstringmotion.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -50,6 +51,15 @@ public:
     void setRunStringPlain(bool plain);
     // The panel's place and whether it shows in tray mode, once it was ever placed.
     std::optional<ExitSettings::TrayPanel> panelState() const;
+    // What the tray options change at once, on the two windows once they exist; the next
+    // visit to the tray takes the stored settings again.
+    void setStayOnTop(bool on);
+    void setRunStringStyle(TQORRunStringStyle style);
+    void setRunStringSpeed(int ms);
+    // Both windows at an opacity of 0..255, while the user picks one.
+    void showOpacity(int alpha);
+    // The two windows, made without going to the tray (they otherwise come with its first use).
+    void makeWindows() { ensureWindows(); }
 
 public Q_SLOTS:
     void enter();
