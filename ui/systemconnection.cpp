@@ -213,9 +213,11 @@ void TSystemConnection::storePassword() {
 
 void TSystemConnection::showPasswordPlace(PasswordPlace place, bool hasPassword) {
     const bool inFile = place == PasswordPlace::File && hasPassword;
-    if (inFile)
-        m_passwordPlace->setText(uiText(texts::NetStream::PasswordInFile) + u' ' +
-                                 QDir::toNativeSeparators(proxyPasswordFile()));
+    if (inFile) {
+        const QString file = QDir::toNativeSeparators(proxyPasswordFile());
+        m_passwordPlace->setText(uiText(texts::NetStream::PasswordInFile) + u' ' + file);
+        m_passwordPlace->setToolTip(file); // a long path may be cut at the page's edge
+    }
     m_passwordPlace->setVisible(inFile);
 }
 

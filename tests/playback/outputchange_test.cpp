@@ -163,9 +163,14 @@ TEST_F(OutputChangeTest, AFailingOutputShowsTheErrorAndThePreviousOneComesBack) 
     const QString shown = view.runningString();
     // The new output cannot open; by the time the user has read why, the old one is there.
     auto broken = std::make_unique<test::EnvGuard>("QOR_AUDIO_SINK", "nosuchaudiosink");
-    dialogs.whileShown = [&] { broken.reset(); };
+    bool secondChange = true;
+    dialogs.whileShown = [&] {
+        broken.reset();
+        secondChange = change(OutputSetting::Rate, 11025); // one change at a time
+    };
     EXPECT_FALSE(change(OutputSetting::Rate, 22050));
     EXPECT_EQ(dialogs.errors, QStringList{"FSOUND_Init: Error initializing output device"});
+    EXPECT_FALSE(secondChange);
     EXPECT_TRUE(sound.initialised());
     EXPECT_EQ(sound.mixRate(), 44100);
     ASSERT_TRUE(engine.isPlaying());
