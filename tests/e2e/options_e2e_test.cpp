@@ -24,17 +24,22 @@ protected:
     // Opens the options window by its key over the main window; its X window id.
     QString openOptions(const QProcess& player) {
         const QStringList known = windowsOf(player.processId());
-        // Without a window manager the keys go to the window under the pointer.
+        // Without a window manager the keys go to the window under the pointer; the first
+        // key may come before the window takes keys at all, so it is pressed until it works.
         const QRect main = geometryOf(windowTitled(player, "^QOR Player"));
         moveTo(main.topLeft() + QPoint(60, 48)); // the time display
-        xdotool({"key", "ctrl+o"});
         QString options;
         (void)QTest::qWaitFor(
             [&] {
-                options = windowTitled(player, "^Настройки$");
-                return !options.isEmpty() && mapped(options);
+                xdotool({"key", "ctrl+o"});
+                return QTest::qWaitFor(
+                    [&] {
+                        options = windowTitled(player, "^Настройки$");
+                        return !options.isEmpty() && mapped(options);
+                    },
+                    1000);
             },
-            deadline(10000));
+            deadline(15000));
         return options;
     }
 };
@@ -48,6 +53,22 @@ TEST_F(OptionsUnderX, OpensByItsKeyCentredOnTheScreen) {
     EXPECT_LE(std::abs(place.center().x() - 512), 2);
     EXPECT_LE(std::abs(place.center().y() - 384), 2);
     saveArtefact(place, "options-output-page.png");
+    terminate(*player);
+}
+
+// An update downloaded and verified by a portable copy waits beside the program until the
+// next start, which puts it in place before anything else and runs on.
+TEST_F(OptionsUnderX, APortableCopyTakesItsStagedUpdateAtTheNextStart) {
+    const QString folder = scratch.filePath("portable-copy");
+    ASSERT_TRUE(QDir().mkpath(folder + "/.update-staged/Language"));
+    ASSERT_TRUE(QFile::copy(playerBinary(), folder + "/qor-player"));
+    IniFile(folder + "/QOR.ini").writeBool(u"Playlist", u"Visible", false);
+    writeFile(folder + "/.update-staged/Language/New.lng", "[AboutLang]\nLanguage=New\n");
+
+    auto player = startPlayer(folder + "/qor-player", {});
+    ASSERT_TRUE(waitForWindows(*player, 1));
+    EXPECT_TRUE(QFileInfo::exists(folder + "/Language/New.lng"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/.update-staged"));
     terminate(*player);
 }
 

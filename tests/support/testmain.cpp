@@ -19,12 +19,18 @@ int main(int argc, char** argv) {
     qputenv("QOR_AUDIO_SINK", "fakesink sync=true");
     // A first run outside a Russian desktop picks English texts; the tests read the built-in
     // Russian ones, in this program and in the players it starts, so they run as on a Russian
-    // desktop. Only the messages' locale: numbers and dates stay as the machine has them.
+    // desktop: LANGUAGE names Russian first, over a locale that every machine has. (A Russian
+    // locale need not be installed, and naming one that is not leaves the C library of each
+    // player in plain ASCII, which garbles the windows' titles for the X tools.) Numbers and
+    // dates stay as the machine has them.
     if (qEnvironmentVariableIsSet("LC_ALL")) {
         qputenv("LANG", qgetenv("LC_ALL"));
         qunsetenv("LC_ALL");
     }
-    qputenv("LC_MESSAGES", "ru_RU.UTF-8");
+    if (const QByteArray lang = qgetenv("LANG"); lang.isEmpty() || lang == "C" || lang == "POSIX")
+        qputenv("LANG", "C.UTF-8");
+    qunsetenv("LC_MESSAGES");
+    qputenv("LANGUAGE", "ru");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
