@@ -26,5 +26,5 @@ int main(int argc, char** argv) {
     }
     // Before Qt starts its threads and before anything reaches for the bus.
     qor::preventSessionBusAutolaunch();
-    return qor::runPlayer(argv[0], line);
+    return qor::runPlayer(argv, line);
 }

@@ -7,6 +7,7 @@
 #include "core/language.h"
 #include "core/programfolder.h"
 #include "core/version.h"
+#include "options/stagedupdate.h"
 #include "platform/singleinstance.h"
 #include "platform/terminationsignals.h"
 #include "playback/playbackengine.h"
@@ -24,12 +25,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
 #include <future>
 #include <optional>
+#include <unistd.h>
 
 namespace qor {
 
@@ -43,9 +46,26 @@ void preferXcb() {
     }
 }
 
+// A portable copy's update, downloaded and verified by the options window and staged beside
+// the program, takes the old files' place before any of them is used; the new program then
+// starts in this one's stead, with the same arguments. Any failure leaves the old program
+// running (a move left undone is finished at the next start).
+void takeStagedUpdateIntoUse(char** argv) {
+    const QString folder = QCoreApplication::applicationDirPath();
+    if (!ProgramFolder::isPortableCopy(folder))
+        return;
+    if (update::StagedUpdate::apply(folder) != update::StagedUpdate::Result::Done)
+        return;
+    // The running image is the replaced file now: start the program by its path.
+    const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
+    ::execv(program.constData(), argv);
+    std::fprintf(stderr, "qor-player: the update is in place; it runs from the next start\n");
+}
+
 } // namespace
 
-int runPlayer(char* programPath, const CommandLine& line) {
+int runPlayer(char** argv, const CommandLine& line) {
+    char* programPath = argv[0];
     if (const QFileInfo home(line.home); !line.home.isEmpty() && home.exists() && !home.isDir()) {
         std::fprintf(stderr, "qor-player: --home %s is not a folder\n", qPrintable(line.home));
         return 2;
@@ -76,6 +96,7 @@ int runPlayer(char* programPath, const CommandLine& line) {
     ProgramFolder::setCurrent(
         ProgramFolder::resolve(line.home, QCoreApplication::applicationDirPath()));
     ProgramFolder::current().createFolders();
+    takeStagedUpdateIntoUse(argv);
     IniFile settings = config();
     const bool configCreated = createConfigIfMissing(settings);
     setLanguagePresence(detectLanguages());

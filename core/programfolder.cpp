@@ -29,14 +29,16 @@ QString shippedDataFolder(const QString& executableDir) {
 
 } // namespace
 
+bool ProgramFolder::isPortableCopy(const QString& executableDir) {
+    const QDir exeDir(executableDir);
+    return exeDir.exists(QStringLiteral("portable")) || exeDir.exists(QLatin1String(kConfigName));
+}
+
 ProgramFolder ProgramFolder::resolve(const QString& homeOverride, const QString& executableDir) {
     ProgramFolder folder;
     QString home = homeOverride.isEmpty() ? qEnvironmentVariable("QOR_HOME") : homeOverride;
-    const QDir exeDir(executableDir);
-    if (home.isEmpty() &&
-        (exeDir.exists(QStringLiteral("portable")) || exeDir.exists(QLatin1String(kConfigName)))) {
+    if (home.isEmpty() && isPortableCopy(executableDir))
         home = executableDir;
-    }
     if (!home.isEmpty()) {
         folder.m_layout = Layout::Portable;
         folder.m_settingsFolder = absoluteClean(home);

@@ -16,6 +16,11 @@ public:
     // homeOverride is the --home argument; empty means none (QOR_HOME is consulted then).
     static ProgramFolder resolve(const QString& homeOverride, const QString& executableDir);
 
+    // Whether the executable's folder is a portable copy of the player (it holds a file
+    // "portable" or a QOR.ini): the program's own files are the user's to replace, which is
+    // what updating in place needs. A folder named by --home or QOR_HOME does not count.
+    static bool isPortableCopy(const QString& executableDir);
+
     static const ProgramFolder& current();
     static void setCurrent(const ProgramFolder& folder);
 

@@ -45,8 +45,10 @@ QString stageFailure(StagedUpdate::Result result) {
 Updater::Setup Updater::setupOfThisProgram() {
     Setup setup;
     setup.serverUrl = config().readString(setting::Update::Url, QString()).trimmed();
-    setup.layout = ProgramFolder::current().layout();
     setup.programFolder = QCoreApplication::applicationDirPath();
+    setup.layout = ProgramFolder::isPortableCopy(setup.programFolder)
+                       ? ProgramFolder::Layout::Portable
+                       : ProgramFolder::Layout::Installed;
     setup.architecture = QSysInfo::buildCpuArchitecture();
     return setup;
 }

@@ -23,15 +23,16 @@ class Updater : public QObject {
 public:
     struct Setup {
         QString serverUrl; // the version file is "update/version.inf" below it
-        ProgramFolder::Layout layout = ProgramFolder::Layout::Installed;
-        QString programFolder; // where a portable copy's files are
-        QString architecture;  // which download fits this program
+        ProgramFolder::Layout layout =
+            ProgramFolder::Layout::Installed; // of the executable's folder
+        QString programFolder;                // where a portable copy's files are
+        QString architecture;                 // which download fits this program
         int currentBuild = kCurrentBuild;
     };
     enum class State { Idle, Checking, Checked, Updating, Updated, Failed };
 
-    // What the player itself uses: the address in QOR.ini, the program folder's layout and
-    // the folder of the executable.
+    // What the player itself uses: the address in QOR.ini and the folder of the executable,
+    // which updates in place only when it is a portable copy (ProgramFolder::isPortableCopy).
     static Setup setupOfThisProgram();
 
     explicit Updater(Setup setup, QObject* parent = nullptr);

@@ -53,7 +53,11 @@ TEST(ProgramFolder, PortableLayouts) {
         const ProgramFolder folder = ProgramFolder::resolve({}, beside.exe);
         EXPECT_EQ(folder.layout(), ProgramFolder::Layout::Portable) << marker;
         EXPECT_EQ(folder.settingsFolder(), beside.exe) << marker;
+        EXPECT_TRUE(ProgramFolder::isPortableCopy(beside.exe)) << marker;
     }
+    // A settings folder named by the option or the environment makes the settings portable,
+    // not the program's own files (an installed program run with --home stays installed).
+    EXPECT_FALSE(ProgramFolder::isPortableCopy(d.exe));
 }
 
 TEST(ProgramFolder, InstalledLayoutFollowsXdg) {
