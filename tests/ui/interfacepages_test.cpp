@@ -8,6 +8,7 @@
 #include "ui/interfacelang.h"
 #include "ui/interfaceskins.h"
 #include "ui/languageswitch.h"
+#include "ui/queuemanager.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -402,6 +403,24 @@ TEST_F(InterfacePagesTest, OnAReadOnlyMediumNothingIsWritten) {
     ASSERT_TRUE(languages);
     doubleClick(languages->list(), row(languages->list(), u"English.lng"_s));
     EXPECT_EQ(main.actions().exit->text(), russianExit);
+}
+
+// The switch itself: a smaller window that shows is re-texted too and stays where it was.
+TEST_F(InterfacePagesTest, SwitchingReTextsTheSmallerWindowsInPlace) {
+    const LanguageFile english(
+        ProgramFolder::current().findDataFile(u"Language"_s, u"English.lng"_s));
+    QWidget* queue = playlist.queueManager();
+    queue->show();
+    queue->move(40, 50);
+    const QPoint queuePlace = queue->pos();
+    ASSERT_NE(queue->windowTitle(), english.text(texts::Playlist::QueueManager));
+
+    switchLanguage(u"English.lng"_s, context, &options);
+    EXPECT_EQ(queue->windowTitle(), english.text(texts::Playlist::QueueManager));
+    EXPECT_EQ(queue->pos(), queuePlace);
+    EXPECT_TRUE(queue->isVisible());
+    // The options window was not showing: it stays away.
+    EXPECT_FALSE(options.isVisible());
 }
 
 } // namespace
