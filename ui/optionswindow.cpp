@@ -243,13 +243,16 @@ void TForm4::buildPage(PageId page) {
 void TForm4::showPageAnimated(QWidget* page) {
     // The page fades in as the skin shows its pages; nothing is left of the effect afterwards,
     // so the page draws as fast as any other widget.
+    // It starts faint rather than invisible: Qt leaves a fully transparent widget out of the
+    // window's painting and does not bring it back as the opacity rises.
+    constexpr qreal kFirstOpacity = 0.01;
     auto* effect = new QGraphicsOpacityEffect(page);
-    effect->setOpacity(0.0);
+    effect->setOpacity(kFirstOpacity);
     page->setGraphicsEffect(effect);
     page->show();
     auto* animation = new QVariantAnimation(page);
     animation->setDuration(kShowAnimationMs);
-    animation->setStartValue(0.0);
+    animation->setStartValue(kFirstOpacity);
     animation->setEndValue(1.0);
     connect(animation, &QVariantAnimation::valueChanged, effect,
             [effect](const QVariant& value) { effect->setOpacity(value.toDouble()); });

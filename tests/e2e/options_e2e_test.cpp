@@ -2,10 +2,21 @@
 #include "core/inifile.h"
 #include "playerunderx.h"
 
+#include <QSet>
+
 using namespace qor;
 using namespace qor::test;
 
 namespace {
+
+// How many different colours a picture holds: a bare background has one or two.
+int colours(const QImage& image) {
+    QSet<QRgb> seen;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            seen.insert(image.pixel(x, y));
+    return int(seen.size());
+}
 
 class OptionsUnderX : public PlayerUnderX {
 protected:
@@ -52,6 +63,10 @@ TEST_F(OptionsUnderX, OpensByItsKeyCentredOnTheScreen) {
     EXPECT_EQ(place.size(), QSize(550, 288));
     EXPECT_LE(std::abs(place.center().x() - 512), 2);
     EXPECT_LE(std::abs(place.center().y() - 384), 2);
+    // The output page has faded in: its lists are drawn right of the bar.
+    const QRect page = QRect(place.x() + 191, place.y() + 6, 347, 271);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return colours(grab(page)) > 20; }, deadline(5000)))
+        << "the page was not drawn";
     saveArtefact(place, "options-output-page.png");
     terminate(*player);
 }
