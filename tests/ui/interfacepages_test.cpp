@@ -13,7 +13,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -171,6 +173,16 @@ TEST_F(InterfacePagesTest, SkinListShowsEverySkinWithItsInformation) {
     for (int i = 0; i < 3; ++i)
         list->viewport()->grab();
     EXPECT_EQ(skins.infoCache().reads(), reads);
+
+    // A package replaced on disk is read anew by the next page.
+    const QString plain = skinFolder + u"/Plain.asz"_s;
+    writePackage(plain, {{u"skin.ini"_s, "[GLOBALINFO]\nAUTHOR=Plain maker\nVERSION=9\n"}});
+    QFile file(plain);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+    file.close();
+    TInterfaceSkins* again = openPage<TInterfaceSkins>(PageId::InterfaceSkins);
+    EXPECT_EQ(again->entry(row(again->list(), u"Plain"_s)).information.version, u"9"_s);
 }
 
 TEST_F(InterfacePagesTest, ClickActivatesTheSkinWithTheStoredTint) {
