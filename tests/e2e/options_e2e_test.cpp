@@ -2,7 +2,11 @@
 #include "core/inifile.h"
 #include "playerunderx.h"
 
+#include <QElapsedTimer>
 #include <QSet>
+#include <QtEndian>
+#include <cmath>
+#include <vector>
 
 using namespace qor;
 using namespace qor::test;
@@ -16,6 +20,36 @@ int colours(const QImage& image) {
         for (int x = 0; x < image.width(); ++x)
             seen.insert(image.pixel(x, y));
     return int(seen.size());
+}
+
+// What a capture output recorded: its rate and its 16-bit stereo samples, left channel.
+struct Capture {
+    int rate = 0;
+    std::vector<qint16> left;
+    double seconds() const { return rate ? double(left.size()) / rate : 0; }
+    // The tone of the first quarter second, from its upward zero crossings.
+    double firstTone() const {
+        const std::size_t span = std::min(left.size(), std::size_t(rate / 4));
+        int crossings = 0;
+        for (std::size_t i = 1; i < span; ++i)
+            crossings += left[i - 1] < 0 && left[i] >= 0;
+        return span ? crossings * double(rate) / double(span) : 0;
+    }
+};
+
+Capture readCapture(const QString& path) {
+    const QByteArray bytes = readFile(path);
+    const qsizetype data = bytes.indexOf("data");
+    Capture capture;
+    if (bytes.size() < 44 || data < 0)
+        return capture;
+    capture.rate = qFromLittleEndian<qint32>(bytes.constData() + 24);
+    // The size in the header is written last; the file holds what was heard so far.
+    const qsizetype frames = (bytes.size() - data - 8) / 4;
+    const auto* samples = reinterpret_cast<const qint16*>(bytes.constData() + data + 8);
+    for (qsizetype i = 0; i < frames; ++i)
+        capture.left.push_back(samples[2 * i]);
+    return capture;
 }
 
 class OptionsUnderX : public PlayerUnderX {
@@ -37,7 +71,8 @@ protected:
         const QStringList known = windowsOf(player.processId());
         // Without a window manager the keys go to the window under the pointer; the first
         // key may come before the window takes keys at all, so it is pressed until it works.
-        const QRect main = geometryOf(windowTitled(player, "^QOR Player"));
+        // The main window is the one window shown (its title is the track's while one plays).
+        const QRect main = geometryOf(windowsOf(player.processId()).value(0));
         moveTo(main.topLeft() + QPoint(60, 48)); // the time display
         QString options;
         (void)QTest::qWaitFor(
@@ -68,6 +103,63 @@ TEST_F(OptionsUnderX, OpensByItsKeyCentredOnTheScreen) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return colours(grab(page)) > 20; }, deadline(5000)))
         << "the page was not drawn";
     saveArtefact(place, "options-output-page.png");
+    terminate(*player);
+}
+
+// The rate changed on the output page while a file plays: the sound restarts at the new rate
+// where the track was. The track is twelve one-second tones, 200, 300, ... 1300 Hz, so what is
+// heard first after the change tells where in the track it went on.
+TEST_F(OptionsUnderX, ChangingTheRateGoesOnWhereTheTrackWas) {
+    const QString track = scratch.filePath("steps.wav");
+    QStringList args = {"-n", "-r", "44100", "-c", "2", "-b", "16", track};
+    for (int i = 0; i < 12; ++i) {
+        if (i > 0)
+            args << ":";
+        args << "synth"
+             << "1"
+             << "sine" << QString::number(200 + 100 * i);
+    }
+    runTool("sox", args);
+    const QString capture = scratch.filePath("heard.wav");
+    m_env.insert("QOR_AUDIO_SINK",
+                 "audioconvert ! audio/x-raw,format=S16LE ! wavenc ! filesink sync=true location=" +
+                     capture);
+    IniFile(home.filePath("QOR.ini")).writeInteger(u"System", u"OutputRate", 1); // 44100 Hz
+    auto player = startWithSettings();
+    ASSERT_TRUE(handOver({track}));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return readCapture(capture).seconds() > 0; }, deadline(10000)));
+    QElapsedTimer playing;
+    playing.start();
+    const QString options = openOptions(*player);
+    ASSERT_FALSE(options.isEmpty());
+    QTest::qWait(std::max<qint64>(0, 4000 - playing.elapsed()));
+
+    // The rate list, the third of the page: 44100 Hz, and the one below it.
+    const QPoint rateList = geometryOf(options).topLeft() + QPoint(364, 166);
+    const QStringList known = windowsOf(player->processId());
+    click(rateList);
+    ASSERT_TRUE(waitForWindows(*player, known.size() + 1)) << "the list did not open";
+    QTest::qWait(deadline(300)); // the list takes the keyboard a moment after it shows
+    const double changedAt = double(playing.elapsed()) / 1000;
+    xdotool({"key", "Down", "Return"});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return IniFile(home.filePath("QOR.ini")).readInteger(u"System", u"OutputRate", -1) == 2;
+        },
+        deadline(5000)))
+        << "22050 Hz was not chosen";
+
+    // The new output records from the change on.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return readCapture(capture).rate == 22050; }, deadline(10000)));
+    // At the end of the list the player stops and shows its own name again.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return hasWindowTitled(*player, "^QOR Player$"); }, deadline(30000)));
+    const Capture heard = readCapture(capture);
+    const int step = int(std::lround((heard.firstTone() - 200) / 100));
+    EXPECT_NEAR(step, changedAt, 1.5) << heard.firstTone() << " Hz first";
+    EXPECT_NEAR(heard.seconds(), 12 - step, 1.2);
     terminate(*player);
 }
 
