@@ -22,7 +22,8 @@ int colours(const QImage& image) {
     return int(seen.size());
 }
 
-// What a capture output recorded: its rate and its 16-bit stereo samples, left channel.
+// What a capture output recorded: plain 16-bit stereo samples (a WAV writer does not take the
+// seek that puts the track back in place), read at the rate the player was told to use.
 struct Capture {
     int rate = 0;
     std::vector<qint16> left;
@@ -37,18 +38,13 @@ struct Capture {
     }
 };
 
-Capture readCapture(const QString& path) {
+Capture readCapture(const QString& path, int rate) {
     const QByteArray bytes = readFile(path);
-    const qsizetype data = bytes.indexOf("data");
     Capture capture;
-    if (bytes.size() < 44 || data < 0)
-        return capture;
-    capture.rate = qFromLittleEndian<qint32>(bytes.constData() + 24);
-    // The size in the header is written last; the file holds what was heard so far.
-    const qsizetype frames = (bytes.size() - data - 8) / 4;
-    const auto* samples = reinterpret_cast<const qint16*>(bytes.constData() + data + 8);
-    for (qsizetype i = 0; i < frames; ++i)
-        capture.left.push_back(samples[2 * i]);
+    capture.rate = rate;
+    const auto* samples = reinterpret_cast<const qint16*>(bytes.constData());
+    for (qsizetype i = 0; i < bytes.size() / 4; ++i)
+        capture.left.push_back(qFromLittleEndian(samples[2 * i]));
     return capture;
 }
 
@@ -122,13 +118,12 @@ TEST_F(OptionsUnderX, ChangingTheRateGoesOnWhereTheTrackWas) {
     runTool("sox", args);
     const QString capture = scratch.filePath("heard.wav");
     m_env.insert("QOR_AUDIO_SINK",
-                 "audioconvert ! audio/x-raw,format=S16LE ! wavenc ! filesink sync=true location=" +
+                 "audioconvert ! audio/x-raw,format=S16LE ! filesink sync=true location=" +
                      capture);
     IniFile(home.filePath("QOR.ini")).writeInteger(u"System", u"OutputRate", 1); // 44100 Hz
     auto player = startWithSettings();
     ASSERT_TRUE(handOver({track}));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return readCapture(capture).seconds() > 0; }, deadline(10000)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(capture).size() > 0; }, deadline(10000)));
     QElapsedTimer playing;
     playing.start();
     const QString options = openOptions(*player);
@@ -150,13 +145,12 @@ TEST_F(OptionsUnderX, ChangingTheRateGoesOnWhereTheTrackWas) {
         deadline(5000)))
         << "22050 Hz was not chosen";
 
-    // The new output records from the change on.
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return readCapture(capture).rate == 22050; }, deadline(10000)));
     // At the end of the list the player stops and shows its own name again.
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return hasWindowTitled(*player, "^QOR Player$"); }, deadline(30000)));
-    const Capture heard = readCapture(capture);
+    // The new output recorded from the change on: read at 22050 Hz, its tones and its length
+    // are right only if it played at that rate.
+    const Capture heard = readCapture(capture, 22050);
     const int step = int(std::lround((heard.firstTone() - 200) / 100));
     EXPECT_NEAR(step, changedAt, 1.5) << heard.firstTone() << " Hz first";
     EXPECT_NEAR(heard.seconds(), 12 - step, 1.2);
