@@ -16,6 +16,9 @@ namespace {
 
 constexpr QStringView kStagedName = u".update-staged";
 constexpr QStringView kUnpackPrefix = u".update-unpacking-";
+constexpr QStringView kDownloadPrefix = u".update-download-";
+// What all of the updater's own working names begin with.
+constexpr QStringView kWorkingPrefix = u".update-";
 
 struct ArchiveCloser {
     void operator()(zip_t* archive) const { zip_discard(archive); }
@@ -39,6 +42,18 @@ bool isSafeName(const QString& name) {
         if (part.isEmpty() || part == u"." || part == u"..")
             return false;
     return true;
+}
+
+// A portable copy keeps the user's settings in the program folder itself: the settings file,
+// the proxy password beside it and the saved playlists. A release never ships them, so an
+// archive that would write one of them, or over the updater's own working files, is not ours.
+// Case does not count: such a name is suspect whichever way it is written.
+bool isUsersName(const QString& name) {
+    const QStringView first = QStringView(name).left(name.indexOf(u'/'));
+    return first.startsWith(kWorkingPrefix, Qt::CaseInsensitive) ||
+           first.compare(u"Pls", Qt::CaseInsensitive) == 0 ||
+           first.compare(u"QOR.ini", Qt::CaseInsensitive) == 0 ||
+           first.compare(u"proxy-password", Qt::CaseInsensitive) == 0;
 }
 
 // The Unix mode a zip entry carries, when it was packed on Unix.
@@ -65,21 +80,29 @@ Result unpack(const QString& archivePath, const QString& target) {
     if (count > StagedUpdate::kMaxEntries)
         return Result::TooLarge;
 
-    const QDir folder(target);
-    qint64 total = 0;
+    // Every name first: an archive with one bad entry is refused before anything is written.
+    QStringList names;
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = zip_uint64_t(i);
         const char* rawName = zip_get_name(archive.get(), index, ZIP_FL_ENC_GUESS);
         if (!rawName)
             return Result::NotAZip;
         const QString name = QString::fromUtf8(rawName);
-        if (!isSafeName(name))
+        if (!isSafeName(name) || isUsersName(name))
             return Result::UnsafeEntry;
         const std::optional<mode_t> mode = unixMode(archive.get(), index);
-        const bool isFolder = name.endsWith(u'/');
         if (mode && (*mode & S_IFMT) != 0 && !S_ISREG(*mode) && !S_ISDIR(*mode))
             return Result::UnsafeEntry; // links, devices, pipes
-        if (isFolder) {
+        names << name;
+    }
+
+    const QDir folder(target);
+    qint64 total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const auto index = zip_uint64_t(i);
+        const QString& name = names[qsizetype(i)];
+        const std::optional<mode_t> mode = unixMode(archive.get(), index);
+        if (name.endsWith(u'/')) {
             if (!folder.mkpath(name))
                 return Result::WriteFailed;
             continue;
@@ -148,6 +171,10 @@ StagedUpdate::Result StagedUpdate::apply(const QString& programFolder) {
     for (const QString& left : program.entryList({kUnpackPrefix.toString() + u'*'},
                                                  QDir::Dirs | QDir::Hidden | QDir::NoSymLinks))
         QDir(program.filePath(left)).removeRecursively();
+    // Likewise a download a crash interrupted, which may be as large as a whole package.
+    for (const QString& left :
+         program.entryList({kDownloadPrefix.toString() + u'*'}, QDir::Files | QDir::Hidden))
+        QFile::remove(program.filePath(left));
 
     const QString staged = stagedFolder(programFolder);
     const QFileInfo stagedInfo(staged);

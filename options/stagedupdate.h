@@ -8,18 +8,21 @@ namespace qor::update {
 // replaced under it and a failure halfway never leaves a mix of two versions:
 //  1. stage(): the verified archive is unpacked into a fresh hidden folder of the program
 //     folder, then renamed in one step to ".update-staged". An archive with a name that
-//     leaves the folder ("..", an absolute path), a link, or too much content is refused
-//     and nothing is left behind.
+//     leaves the folder ("..", an absolute path) or is one of the user's own files there
+//     (QOR.ini, proxy-password, Pls/) or of the updater's working files, or a link, is
+//     refused before anything is unpacked; too much content stops the unpacking. Either way
+//     nothing is left behind.
 //  2. apply(), first thing at the next start: every staged file is moved over its old
 //     version (a rename on the same disk), then the staged folder is removed. A start
-//     interrupted halfway finishes the moves at the start after.
+//     interrupted halfway finishes the moves at the start after; downloads and unpacking
+//     a crash interrupted are removed.
 class StagedUpdate {
 public:
     enum class Result {
         Done,        // stage: staged; apply: the staged files are in place
         Nothing,     // apply: no update was staged
         NotAZip,     // the archive cannot be read
-        UnsafeEntry, // a name that leaves the folder, a link or a device
+        UnsafeEntry, // a name that leaves the folder or is the user's, a link or a device
         TooLarge,    // more entries or bytes than any release of ours has
         WriteFailed, // the program folder could not be written
     };

@@ -75,6 +75,15 @@ TEST_F(StagedUpdateTest, HostileOrBrokenArchivesLeaveNothingBehind) {
         {"backslash", makeZip({{"..\\evil", "x"}}), Result::UnsafeEntry},
         {"link", makeZip({{"qor-player", "/bin/sh", S_IFLNK | 0777}}), Result::UnsafeEntry},
         {"fifo", makeZip({{"pipe", "", S_IFIFO | 0644}}), Result::UnsafeEntry},
+        // The program folder of a portable copy is its settings folder too.
+        {"settings", makeZip({{"qor-player", "x"}, {"QOR.ini", "[QOR]\n"}}), Result::UnsafeEntry},
+        {"settings in other case", makeZip({{"qor.INI", "x"}}), Result::UnsafeEntry},
+        {"proxy password", makeZip({{"Proxy-Password", "x"}}), Result::UnsafeEntry},
+        {"playlist folder", makeZip({{"Pls/", {}, S_IFDIR | 0755}}), Result::UnsafeEntry},
+        {"saved playlist", makeZip({{"qor-player", "x"}, {"pls/1.m3u", "x"}}), Result::UnsafeEntry},
+        {"staged", makeZip({{".update-staged/qor-player", "x"}}), Result::UnsafeEntry},
+        {"unpacking", makeZip({{".Update-Unpacking-Ab12Cd/x", "x"}}), Result::UnsafeEntry},
+        {"download", makeZip({{".update-download-Ab12Cd", "x"}}), Result::UnsafeEntry},
         {"not a zip", "PK\x03\x04 but nothing more", Result::NotAZip},
         {"empty", makeZip({}), Result::NotAZip},
     };
@@ -87,8 +96,9 @@ TEST_F(StagedUpdateTest, HostileOrBrokenArchivesLeaveNothingBehind) {
     }
 }
 
-TEST_F(StagedUpdateTest, AStartRemovesUnpackingACrashInterrupted) {
+TEST_F(StagedUpdateTest, AStartRemovesUnpackingAndDownloadsACrashInterrupted) {
     writeFile(program + "/.update-unpacking-Ab12Cd/qor-player", "half");
+    writeFile(program + "/.update-download-Ef34Gh", "PK\x03\x04 half");
     EXPECT_EQ(StagedUpdate::apply(program), Result::Nothing);
     EXPECT_EQ(tree(program), QStringList({"QOR.ini", "qor-player"}));
 }
