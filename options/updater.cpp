@@ -44,7 +44,7 @@ QString stageFailure(StagedUpdate::Result result) {
 
 Updater::Setup Updater::setupOfThisProgram() {
     Setup setup;
-    setup.serverUrl = config().readString(setting::Update::Url, QString()).trimmed();
+    setup.serverUrlFromSettings = true;
     setup.programFolder = QCoreApplication::applicationDirPath();
     setup.layout = ProgramFolder::isPortableCopy(setup.programFolder)
                        ? ProgramFolder::Layout::Portable
@@ -113,6 +113,8 @@ void Updater::check() {
         return;
     m_info.reset();
     m_errorText.clear();
+    if (m_setup.serverUrlFromSettings)
+        m_setup.serverUrl = config().readString(setting::Update::Url, QString()).trimmed();
     if (m_setup.serverUrl.isEmpty())
         return fail(uiText(texts::Options::NoUpdateSource));
     const QUrl server(m_setup.serverUrl);

@@ -28,11 +28,15 @@ public:
         QString programFolder;                // where a portable copy's files are
         QString architecture;                 // which download fits this program
         int currentBuild = kCurrentBuild;
+        // Whether serverUrl is read anew from QOR.ini at each check (the player's own
+        // updater), so that a changed address counts without a restart.
+        bool serverUrlFromSettings = false;
     };
     enum class State { Idle, Checking, Checked, Updating, Updated, Failed };
 
-    // What the player itself uses: the address in QOR.ini and the folder of the executable,
-    // which updates in place only when it is a portable copy (ProgramFolder::isPortableCopy).
+    // What the player itself uses: the address in QOR.ini, as it is at each check, and the
+    // folder of the executable, which updates in place only when it is a portable copy
+    // (ProgramFolder::isPortableCopy).
     static Setup setupOfThisProgram();
 
     explicit Updater(Setup setup, QObject* parent = nullptr);

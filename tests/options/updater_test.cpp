@@ -1,3 +1,5 @@
+#include "core/config.h"
+#include "core/settingkeys.h"
 #include "netservers.h"
 #include "options/stagedupdate.h"
 #include "options/updater.h"
@@ -170,6 +172,24 @@ TEST_F(UpdaterTest, AFailedCheckSaysWhy) {
     }
     // Refused addresses are never asked, and nobody got the version file.
     EXPECT_EQ(server.requests(kVersionPath), 0);
+}
+
+TEST_F(UpdaterTest, ThePlayersOwnUpdaterAsksTheAddressTheSettingsNameAtEachCheck) {
+    TempHome home(TempHome::ShippedData::None);
+    server.serve(kVersionPath, versionFile(746, "qor-746.zip", package));
+    Updater subject(Updater::setupOfThisProgram());
+    QSignalSpy failed(&subject, &Updater::failed);
+    subject.check();
+    finish(subject);
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed[0][0].toString(), "Источник обновлений не задан");
+
+    // Set while the player runs: the same updater asks there.
+    ASSERT_TRUE(qor::config().writeString(qor::setting::Update::Url, server.url()));
+    subject.check();
+    finish(subject);
+    EXPECT_TRUE(subject.newVersionAvailable()) << subject.errorText().toStdString();
+    EXPECT_EQ(server.requests(kVersionPath), 1);
 }
 
 TEST_F(UpdaterTest, AnInstalledCopyIsUpdatedByThePackageManager) {
