@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpressionValidator>
+#include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -165,7 +166,12 @@ TSystemConnection::TSystemConnection(const OptionsContext& /*context*/, QWidget*
         m_passwordEdited = true;
         m_passwordPause.start();
     });
-    connect(m_password, &QLineEdit::editingFinished, this, &TSystemConnection::storePassword);
+    // Leaving the edit (Return, or the focus moving on) stores it from the event loop: the
+    // keyring's wait lets anything run, freeing the page included, and the edit's own key or
+    // focus handling must not be below it then. A store queued for a page freed meanwhile is
+    // dropped; the page's destructor stores what was typed.
+    connect(m_password, &QLineEdit::editingFinished, this, &TSystemConnection::storePassword,
+            Qt::QueuedConnection);
     // The keyring answers over D-Bus: not while the page is being built.
     m_password->setReadOnly(true);
     QTimer::singleShot(0, this, &TSystemConnection::loadPassword);
@@ -174,9 +180,16 @@ TSystemConnection::TSystemConnection(const OptionsContext& /*context*/, QWidget*
 TSystemConnection::~TSystemConnection() {
     if (!m_passwordEdited || ProgramFolder::current().isReadOnly())
         return;
+    const QString password = m_password->text();
+    // The options window is freed after the event loop has ended, at quitting: nothing would
+    // run a deferred store then, so it is stored at once.
+    if (QThread::currentThread()->loopLevel() == 0) {
+        storeProxyPassword(password);
+        return;
+    }
     // Typed and not stored yet: the keyring is asked once the page is gone.
     QTimer::singleShot(0, QCoreApplication::instance(),
-                       [password = m_password->text()] { storeProxyPassword(password); });
+                       [password] { storeProxyPassword(password); });
 }
 
 void TSystemConnection::loadPassword() {

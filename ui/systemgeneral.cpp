@@ -94,13 +94,22 @@ TSystemGeneral::TSystemGeneral(const OptionsContext& context, QWidget* parent)
     layout->addStretch();
 
     showLiveState();
-    connect(m_type, &QComboBox::currentIndexChanged, this,
-            [this](int type) { change(OutputSetting::Type, type); });
-    connect(m_device, &QComboBox::currentIndexChanged, this,
-            [this](int device) { change(OutputSetting::Device, device); });
-    connect(m_rate, &QComboBox::currentIndexChanged, this, [this](int position) {
-        change(OutputSetting::Rate, output::kMixRates[std::size_t(position)]);
-    });
+    // A change waits in nested loops (the error box, a stream reconnecting), in which the page
+    // and its lists may be freed or refilled: it runs from the event loop, with nothing of the
+    // list's own below it on the stack. A change queued for a page freed meanwhile is dropped.
+    connect(
+        m_type, &QComboBox::currentIndexChanged, this,
+        [this](int type) { change(OutputSetting::Type, type); }, Qt::QueuedConnection);
+    connect(
+        m_device, &QComboBox::currentIndexChanged, this,
+        [this](int device) { change(OutputSetting::Device, device); }, Qt::QueuedConnection);
+    connect(
+        m_rate, &QComboBox::currentIndexChanged, this,
+        [this](int position) {
+            if (position >= 0)
+                change(OutputSetting::Rate, output::kMixRates[std::size_t(position)]);
+        },
+        Qt::QueuedConnection);
 }
 
 void TSystemGeneral::showLiveState() {

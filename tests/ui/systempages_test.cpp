@@ -21,10 +21,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardItemModel>
 #include <QStyleOptionGroupBox>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -55,6 +57,17 @@ protected:
         ASSERT_TRUE(sound.init(rate, 128, 10));
     }
     QString stored(SettingKey key) { return config().readString(key, u"(none)"_s); }
+    // A choice in a list, and an edit left, take effect from the event loop.
+    static void letQueuedRun() { QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); }
+    static void choose(QComboBox* list, int index) {
+        list->setCurrentIndex(index);
+        letQueuedRun();
+    }
+    // For the user alone (the "user" flags repeat the owner's for the user running this).
+    static QFile::Permissions ownerPermissions(const QString& file) {
+        return QFileInfo(file).permissions() &
+               ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    }
     static QStringList entries(const QComboBox* list) {
         QStringList texts;
         for (int i = 0; i < list->count(); ++i)
@@ -169,7 +182,7 @@ TEST_F(SystemPagesTest, AChangeRestartsTheLibraryUnderThePlayingTrackAndIsStored
         const int at = engine.stream()->timeMs();
         const QString title = main.windowTitle();
         TSystemGeneral* page = outputPage();
-        c.list(page)->setCurrentIndex(c.choose);
+        choose(c.list(page), c.choose);
         EXPECT_EQ(sound.output(), c.type);
         EXPECT_EQ(sound.mixRate(), c.rate);
         ASSERT_TRUE(engine.isPlaying());
@@ -189,11 +202,35 @@ TEST_F(SystemPagesTest, AFailingOutputIsShownAndThePreviousOneKeepsPlaying) {
     TSystemGeneral* page = outputPage();
     auto broken = std::make_unique<test::EnvGuard>("QOR_AUDIO_SINK", "nosuchaudiosink");
     const QString said =
-        answerErrorBox([&] { page->outputRate()->setCurrentIndex(0); }, [&] { broken.reset(); });
+        answerErrorBox([&] { choose(page->outputRate(), 0); }, [&] { broken.reset(); });
     EXPECT_EQ(said, "FSOUND_Init: Error initializing output device (error)");
     EXPECT_EQ(sound.mixRate(), 44100);
     EXPECT_TRUE(sound.initialised());
     EXPECT_EQ(page->outputRate()->currentIndex(), 1); // the list does not lie
+    EXPECT_FALSE(config().valueExists(setting::System::OutputRate));
+    EXPECT_TRUE(engine.isPlaying());
+    EXPECT_EQ(state.CurrentTrack.FileName, track("a"));
+}
+
+// The user may go to another page while a change's error shows: the page and its lists are
+// freed under the box, and the change ends as any failed one.
+TEST_F(SystemPagesTest, APageLeftWhileItsErrorShowsIsFreedAndTheChangeFailsAsEver) {
+    engine.playEntry(0, 0);
+    ASSERT_TRUE(playing("a"));
+    options.setGroupOpen(TForm4::Group::System, true);
+    const QPointer<TSystemGeneral> page = outputPage();
+    auto broken = std::make_unique<test::EnvGuard>("QOR_AUDIO_SINK", "nosuchaudiosink");
+    const QString said = answerErrorBox([&] { choose(page->outputRate(), 0); },
+                                        [&] {
+                                            broken.reset();
+                                            options.pageButton(PageId::SystemConnection)->click();
+                                            freeGivenUpPages();
+                                            EXPECT_TRUE(page.isNull());
+                                        });
+    EXPECT_EQ(said, "FSOUND_Init: Error initializing output device (error)");
+    EXPECT_TRUE(qobject_cast<TSystemConnection*>(options.currentPage()));
+    EXPECT_EQ(sound.mixRate(), 44100);
+    EXPECT_TRUE(sound.initialised());
     EXPECT_FALSE(config().valueExists(setting::System::OutputRate));
     EXPECT_TRUE(engine.isPlaying());
     EXPECT_EQ(state.CurrentTrack.FileName, track("a"));
@@ -350,11 +387,9 @@ TEST_F(SystemPagesTest, WithoutAKeyringThePasswordGoesToAPrivateFileNeverToQorIn
     QTest::keyClicks(page->password(), u"s3cr:t"_s);
     EXPECT_FALSE(QFileInfo::exists(file)); // not on every keystroke
     QTest::keyClick(page->password(), Qt::Key_Return);
+    letQueuedRun();
     EXPECT_EQ(test::readFile(file), "s3cr:t");
-    // For the user alone (the "user" flags repeat the owner's for the user running this).
-    EXPECT_EQ(QFileInfo(file).permissions() &
-                  ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
-              QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(ownerPermissions(file), QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_TRUE(page->passwordPlace()->isVisibleTo(page));
     EXPECT_TRUE(page->passwordPlace()->text().endsWith(file))
         << page->passwordPlace()->text().toStdString();
@@ -375,10 +410,29 @@ TEST_F(SystemPagesTest, WithoutAKeyringThePasswordGoesToAPrivateFileNeverToQorIn
     again->password()->selectAll();
     QTest::keyClick(again->password(), Qt::Key_Delete);
     QTest::keyClick(again->password(), Qt::Key_Return);
+    letQueuedRun();
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_FALSE(again->passwordPlace()->isVisibleTo(again));
     EXPECT_FALSE(test::readFile(home.file(u"QOR.ini"_s)).contains("s3cr"));
     EXPECT_FALSE(config().valueExists(u"NetStream", u"ProxyPassword"));
+}
+
+// Typed just before quitting: the options window is freed after the event loop has ended,
+// with nothing left to run a deferred store.
+TEST_F(SystemPagesTest, APasswordTypedJustBeforeQuittingIsStored) {
+    const QString file = home.file(u"proxy-password"_s);
+    config().writeBool(setting::NetStream::UseProxy, true);
+    auto window = std::make_unique<TForm4>(context);
+    window->buildPage(PageId::SystemConnection);
+    auto* page = qobject_cast<TSystemConnection*>(window->currentPage());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->passwordLoaded(); }));
+    page->password()->setFocus();
+    QTest::keyClicks(page->password(), u"l4st"_s);
+    ASSERT_EQ(QThread::currentThread()->loopLevel(), 0);
+    window.reset();
+    EXPECT_EQ(test::readFile(file), "l4st");
+    EXPECT_EQ(ownerPermissions(file), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 // A read-only bind mount in a private mount namespace stands for the CD the player once ran
@@ -415,9 +469,9 @@ TEST_F(SystemPagesTest, OnAReadOnlyMediumNothingIsWritten) {
     ASSERT_TRUE(ProgramFolder::current().isReadOnly());
 
     TSystemGeneral* output = outputPage();
-    output->outputRate()->setCurrentIndex(2);
+    choose(output->outputRate(), 2);
     EXPECT_EQ(sound.mixRate(), 22050);
-    output->outputType()->setCurrentIndex(1);
+    choose(output->outputType(), 1);
     EXPECT_EQ(sound.output(), 1);
     TSystemConnection* page = connectionPage();
     page->proxy()->setChecked(false);
