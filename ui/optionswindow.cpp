@@ -22,9 +22,12 @@
 #include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
+#include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <utility>
 
 namespace qor {
 
@@ -220,13 +223,11 @@ void TForm4::showOptions() {
 void TForm4::buildPage(PageId page) {
     if (QAbstractButton* button = pageButton(page))
         button->setChecked(true);
-    // Pages run message boxes and other waits of their own, and this can come from inside one
-    // of them: the page on show is hidden at once and freed once control is back in the event
-    // loop, never under its own feet.
     if (m_page) {
         m_page->hide();
-        m_page->deleteLater();
+        m_givenUp.append(m_page);
         m_page = nullptr;
+        freeGivenUpPages();
     }
     if (m_showAnimation)
         m_showAnimation->stop();
@@ -240,11 +241,25 @@ void TForm4::buildPage(PageId page) {
     showPageAnimated(created);
 }
 
+void TForm4::freeGivenUpPages() {
+    // Pages run message boxes, keyring requests and stream openings, each a nested event loop
+    // in which the user may click another button; the page's widgets are then still below on
+    // the stack. A page given up is hidden at once and freed only once control is back in the
+    // outermost loop.
+    if (QThread::currentThread()->loopLevel() > 1) {
+        QTimer::singleShot(kRetryFreeingMs, this, &TForm4::freeGivenUpPages);
+        return;
+    }
+    for (const QPointer<QWidget>& page : std::exchange(m_givenUp, {}))
+        if (page)
+            page->deleteLater();
+}
+
 void TForm4::showPageAnimated(QWidget* page) {
     // The page fades in as the skin shows its pages; nothing is left of the effect afterwards,
-    // so the page draws as fast as any other widget.
-    // It starts faint rather than invisible: Qt leaves a fully transparent widget out of the
-    // window's painting and does not bring it back as the opacity rises.
+    // so the page draws as fast as any other widget. It starts faint rather than invisible:
+    // Qt leaves a fully transparent widget out of the window's painting and does not bring it
+    // back as the opacity rises.
     constexpr qreal kFirstOpacity = 0.01;
     auto* effect = new QGraphicsOpacityEffect(page);
     effect->setOpacity(kFirstOpacity);

@@ -2,6 +2,7 @@
 
 #include "ui/optionscontext.h"
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -71,6 +72,7 @@ private:
         QButtonGroup* buttons = nullptr;
     };
     void retranslateCaptions();
+    void freeGivenUpPages();
     void showPageAnimated(QWidget* page);
     GroupBar& bar(Group group) { return m_groups[std::size_t(group)]; }
     const GroupBar& bar(Group group) const { return m_groups[std::size_t(group)]; }
@@ -79,6 +81,8 @@ private:
     std::array<GroupBar, 3> m_groups;
     QVBoxLayout* m_barLayout;
     QPointer<QWidget> m_page;
+    QList<QPointer<QWidget>> m_givenUp; // hidden, waiting to be freed
+    static constexpr int kRetryFreeingMs = 100;
     PageId m_pageId = PageId::SystemGeneral;
     QPointer<QVariantAnimation> m_showAnimation;
     bool m_shownOnce = false;

@@ -17,9 +17,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 using namespace qor;
 using namespace Qt::StringLiterals;
@@ -106,6 +108,33 @@ TEST_F(OptionsWindowTest, EachButtonBuildsItsPageAndFreesTheOneBefore) {
     EXPECT_FALSE(options.pageButton(PageId::InterfaceSkins)->isChecked());
     EXPECT_TRUE(options.pageButton(PageId::PlayerTray)->isChecked());
     EXPECT_FALSE(options.pageButton(PageId::PlayerGeneral)->isChecked());
+}
+
+// A page's handler that waits (a message box, the keyring, a stream opening) runs a nested
+// event loop, in which the user may click another button: the page hides at once but lives
+// until the wait is over, since its widgets are still below on the stack.
+TEST_F(OptionsWindowTest, APageWaitingInAHandlerOutlivesTheWait) {
+    options.show();
+    options.buildPage(PageId::SystemConnection);
+    const QPointer<QWidget> waiting = options.currentPage();
+    // The player's own event loop, and in it the wait of one of the page's handlers.
+    QEventLoop player;
+    QEventLoop wait;
+    QTimer::singleShot(0, &player, [&] {
+        QTimer::singleShot(1000, &player, &QEventLoop::quit);
+        QTimer::singleShot(0, &wait, [&] {
+            QTest::mouseClick(options.pageButton(PageId::SystemGeneral), Qt::LeftButton);
+            EXPECT_FALSE(waiting->isVisible());
+            QTest::qWait(300); // the events of the wait, timers included
+            EXPECT_FALSE(waiting.isNull());
+            wait.quit();
+        });
+        wait.exec();
+        EXPECT_FALSE(waiting.isNull()); // the handler goes on after its wait
+    });
+    player.exec();
+    EXPECT_TRUE(waiting.isNull());
+    EXPECT_TRUE(qobject_cast<TSystemGeneral*>(options.currentPage()));
 }
 
 TEST_F(OptionsWindowTest, GroupsCloseAndOpenWithTheirButtonsCaptionedAfresh) {
