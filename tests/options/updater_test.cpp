@@ -37,12 +37,12 @@ protected:
     }
     // Runs a check or an update to its end.
     static void finish(Updater& updater) {
-        QTest::qWaitFor(
+        ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 return updater.state() != Updater::State::Checking &&
                        updater.state() != Updater::State::Updating;
             },
-            60000);
+            60000));
     }
     QStringList programFiles() const {
         return QDir(program.path())

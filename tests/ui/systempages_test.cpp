@@ -155,8 +155,9 @@ TEST_F(SystemPagesTest, AnEntryIsDrawnThreePixelsInAndCutToFit) {
         EXPECT_GE(left, OutputEntryDelegate::kTextIndent);
         EXPECT_LE(left, OutputEntryDelegate::kTextIndent + 2);
         EXPECT_LT(right, width); // never past the entry
-        if (width == 60)
+        if (width == 60) {
             EXPECT_GT(right, width - 20); // cut, not left out: the ellipsis ends it
+        }
     }
 }
 

@@ -47,7 +47,7 @@ protected:
     // Clicks the button and waits until the page is done with what the click started.
     static void clickAndWait(TSystemQORUpdate* page) {
         page->button()->click();
-        QTest::qWaitFor([page] { return page->button()->isEnabled(); }, 60000);
+        ASSERT_TRUE(QTest::qWaitFor([page] { return page->button()->isEnabled(); }, 60000));
     }
     static QStringList labelTexts(QWidget* page) {
         QStringList texts;
