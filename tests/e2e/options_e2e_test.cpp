@@ -1,9 +1,11 @@
 // The options window of the real player under a private X server.
 #include "core/inifile.h"
+#include "netservers.h"
 #include "playerunderx.h"
 
 #include <QElapsedTimer>
 #include <QSet>
+#include <QSysInfo>
 #include <QtEndian>
 #include <cmath>
 #include <vector>
@@ -48,18 +50,75 @@ Capture readCapture(const QString& path, int rate) {
     return capture;
 }
 
+// Places inside the options window (System open as on the first show) and its pages.
+constexpr QPoint kUpdatesButton{103, 83};
+constexpr QPoint kInterfaceCaption{60, 155};
+constexpr QPoint kSkinsButton{103, 179}; // once Interface is open
+constexpr QPoint kLanguageButton{103, 200};
+constexpr QPoint kFirstLanguage{300, 25}; // English.lng, before Russian.lng
+constexpr QPoint kSecondSkin{300, 170};   // Light, after the built-in skin
+constexpr QPoint kUpdatePageButton{515, 265};
+
+// The mean brightness of a picture, 0..255.
+double brightness(const QImage& image) {
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += qGray(image.pixel(x, y));
+    return image.isNull() ? 0 : sum / (image.width() * image.height());
+}
+
 class OptionsUnderX : public PlayerUnderX {
 protected:
     // A player that has run before: its settings hold the key for the options window, so no
     // first-run box comes up.
-    std::unique_ptr<OwnedProcess> startWithSettings() {
-        IniFile settings(home.filePath("QOR.ini"));
+    static void writeSettings(const QString& file, bool playlistShown) {
+        IniFile settings(file);
         settings.writeInteger(u"HotKeys", u"Options", 0x4000 | 'O'); // Ctrl+O
-        settings.writeBool(u"Playlist", u"Visible", false);
+        settings.writeBool(u"Playlist", u"Visible", playlistShown);
         settings.writeBool(u"Fading effect", u"General", false);
+    }
+    std::unique_ptr<OwnedProcess> startWithSettings(bool playlistShown = false) {
+        writeSettings(home.filePath("QOR.ini"), playlistShown);
         auto player = startPlayer(playerBinary(), {"--home", home.path()});
-        EXPECT_TRUE(waitForWindows(*player, 1));
+        EXPECT_TRUE(waitForWindows(*player, playlistShown ? 2 : 1));
         return player;
+    }
+
+    // A place in a window of the player, from the top left corner of its inside.
+    QPoint at(const QString& window, QPoint inside) {
+        return geometryOf(window).topLeft() + inside;
+    }
+    // The options window below the main window, out of the way of its menu and pictures.
+    void moveAside(const QString& options) {
+        xdotool({"windowmove", "--sync", options, "0", "470"});
+        (void)QTest::qWaitFor([&] { return geometryOf(options).topLeft() == QPoint(0, 470); },
+                              deadline(5000));
+        QTest::qWait(deadline(200));
+    }
+    // The main menu as it shows from the player's icon, then closed again.
+    QImage mainMenuPicture(const QProcess& player) {
+        const QStringList known = windowsOf(player.processId());
+        click(kIcon);
+        const QString menu = waitForNewWindowOrMenu(player, known);
+        QTest::qWait(deadline(300));
+        const QImage picture = menu.isEmpty() ? QImage() : grab(geometryOf(menu));
+        xdotool({"key", "Escape"});
+        (void)QTest::qWaitFor([&] { return windowsOf(player.processId()).size() == known.size(); },
+                              deadline(5000));
+        return picture;
+    }
+    QString waitForNewWindowOrMenu(const QProcess& player, const QStringList& known) {
+        QString found;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (const QString& id : windowsOf(player.processId()))
+                    if (!known.contains(id))
+                        found = id;
+                return !found.isEmpty();
+            },
+            deadline(5000));
+        return found;
     }
 
     // Opens the options window by its key over the main window; its X window id.
@@ -67,9 +126,7 @@ protected:
         const QStringList known = windowsOf(player.processId());
         // Without a window manager the keys go to the window under the pointer; the first
         // key may come before the window takes keys at all, so it is pressed until it works.
-        // The main window is the one window shown (its title is the track's while one plays).
-        const QRect main = geometryOf(windowsOf(player.processId()).value(0));
-        moveTo(main.topLeft() + QPoint(60, 48)); // the time display
+        moveTo(kMainWindow.topLeft() + QPoint(60, 48)); // the time display
         QString options;
         (void)QTest::qWaitFor(
             [&] {
@@ -154,6 +211,111 @@ TEST_F(OptionsUnderX, ChangingTheRateGoesOnWhereTheTrackWas) {
     const int step = int(std::lround((heard.firstTone() - 200) / 100));
     EXPECT_NEAR(step, changedAt, 1.5) << heard.firstTone() << " Hz first";
     EXPECT_NEAR(heard.seconds(), 12 - step, 1.2);
+    terminate(*player);
+}
+
+// The language page with the playlist window open: a double click on English re-texts the
+// open windows at once, the main menu included.
+TEST_F(OptionsUnderX, SwitchingToEnglishReTextsTheOpenWindows) {
+    auto player = startWithSettings(true);
+    ASSERT_TRUE(waitForTitle(*player, "^Плейлист$"));
+    const QImage russianMenu = mainMenuPicture(*player);
+    ASSERT_FALSE(russianMenu.isNull()) << "the main menu did not open";
+    const QString options = openOptions(*player);
+    ASSERT_FALSE(options.isEmpty());
+    moveAside(options);
+    click(at(options, kInterfaceCaption));
+    click(at(options, kLanguageButton));
+    QTest::qWait(deadline(600)); // the page fades in
+    doubleClick(at(options, kFirstLanguage));
+
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return IniFile(home.filePath("QOR.ini")).readString(u"Language", u"Current", {}) ==
+                   "English.lng";
+        },
+        deadline(10000)));
+    EXPECT_TRUE(waitForTitle(*player, "^Playlist$"));
+    EXPECT_TRUE(waitForTitle(*player, "^Options$"));
+    const QImage englishMenu = mainMenuPicture(*player);
+    EXPECT_FALSE(englishMenu.isNull());
+    EXPECT_NE(englishMenu, russianMenu);
+    englishMenu.save(QStringLiteral(QOR_TEST_ARTEFACTS "/main-menu-English.png"));
+    terminate(*player);
+}
+
+// The skins page: a click on the light skin repaints the main window in it and keeps it.
+TEST_F(OptionsUnderX, ChoosingTheLightSkinRepaintsTheMainWindow) {
+    auto player = startWithSettings();
+    const QString options = openOptions(*player);
+    ASSERT_FALSE(options.isEmpty());
+    moveAside(options);
+    const double dark = brightness(grab(kMainWindow));
+    click(at(options, kInterfaceCaption));
+    click(at(options, kSkinsButton));
+    QTest::qWait(deadline(600));
+    click(at(options, kSecondSkin));
+
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return IniFile(home.filePath("QOR.ini")).readString(u"Skin", u"Name", {}) == "Light";
+        },
+        deadline(10000)));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return brightness(grab(kMainWindow)) > dark + 60; }, deadline(10000)))
+        << "from " << dark << " to " << brightness(grab(kMainWindow));
+    saveArtefact(kMainWindow, "main-window-Light-from-the-options.png");
+    saveArtefact(geometryOf(options), "options-skins-page.png");
+    terminate(*player);
+}
+
+// The update page of a portable copy against a local HTTPS server: first no newer build, then
+// one whose package does not match its checksum, which is refused and leaves nothing behind.
+TEST_F(OptionsUnderX, ChecksForUpdatesAtTheUpdateServer) {
+    HttpsFileServer server;
+    ASSERT_TRUE(server.running());
+    const QString folder = scratch.filePath("portable-copy");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(playerBinary(), folder + "/qor-player"));
+    writeFile(folder + "/portable", "");
+    writeSettings(folder + "/QOR.ini", false);
+    IniFile(folder + "/QOR.ini").writeString(u"Update", u"Url", server.url());
+    m_env.insert("QOR_UPDATE_CA_FILE", server.caFile());
+    server.serve("/update/version.inf", "[Version]\nBuild=745\nDescription=Beta Build 745\n");
+    auto player = startPlayer(folder + "/qor-player", {});
+    ASSERT_TRUE(waitForWindows(*player, 1));
+    const QString options = openOptions(*player);
+    ASSERT_FALSE(options.isEmpty());
+    click(at(options, kUpdatesButton));
+    QTest::qWait(deadline(600));
+
+    click(at(options, kUpdatePageButton)); // "Проверить"
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.requests("/update/version.inf") == 1; },
+                                deadline(15000)));
+    QTest::qWait(deadline(500));
+    saveArtefact(geometryOf(options), "options-update-latest.png");
+
+    const QByteArray package = "PK not the package the version file describes";
+    server.serve("/update/qor-player-746.zip", package);
+    server.serve("/update/version.inf",
+                 "[Version]\nBuild=746\nDescription=Beta Build 746\n[Changes]\n1=Faster\n"
+                 "[Download " +
+                     QSysInfo::buildCpuArchitecture().toUtf8() +
+                     "]\nUrl=qor-player-746.zip\nSize=" + QByteArray::number(package.size()) +
+                     "\nSHA256=" + QByteArray(64, 'a') + "\n");
+    click(at(options, kUpdatePageButton)); // "Проверить" again: a newer build
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests("/update/version.inf") == 2; },
+                                deadline(15000)));
+    QTest::qWait(deadline(500));
+    saveArtefact(geometryOf(options), "options-update-available.png");
+    click(at(options, kUpdatePageButton)); // "Обновить"
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.requests("/update/qor-player-746.zip") == 1; },
+                                deadline(15000)));
+    QTest::qWait(deadline(1000));
+    saveArtefact(geometryOf(options), "options-update-refused.png");
+    EXPECT_FALSE(QFileInfo::exists(folder + "/.update-staged"));
+    EXPECT_EQ(QDir(folder).entryList({".update-*"}, QDir::AllEntries | QDir::Hidden),
+              QStringList());
     terminate(*player);
 }
 
