@@ -30,6 +30,9 @@ using namespace qor;
 using PageId = TForm4::PageId;
 
 int main(int argc, char** argv) {
+    // The output page asks the sound library for its state; no sound card is needed for that.
+    if (!qEnvironmentVariableIsSet("QOR_AUDIO_SINK"))
+        qputenv("QOR_AUDIO_SINK", "fakesink");
     QApplication app(argc, argv);
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
     QTemporaryDir home;
