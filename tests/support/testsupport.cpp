@@ -2,9 +2,12 @@
 
 #include "core/texts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
@@ -110,6 +113,40 @@ QByteArray keyedLanguageFile() {
 
 QString playerBinary() {
     return QStringLiteral(QOR_PLAYER_BINARY);
+}
+
+QString readOnlyHome() {
+    return qEnvironmentVariable("QOR_TEST_RO_HOME");
+}
+
+ReadOnlyRerun rerunOnReadOnlyMedium(const QByteArray& ini) {
+    QTemporaryDir home;
+    const QString file = home.filePath(QStringLiteral("QOR.ini"));
+    writeFile(file, ini);
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QOR_TEST_RO_HOME"), home.path());
+    run.setProcessEnvironment(env);
+    run.start(
+        QStringLiteral("unshare"),
+        {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+         QStringLiteral("mount --bind -o ro \"$QOR_TEST_RO_HOME\" \"$QOR_TEST_RO_HOME\" || "
+                        "exit 77; exec \"$0\" --gtest_filter=\"$1\""),
+         QCoreApplication::applicationFilePath(),
+         QString::fromLatin1(test->test_suite_name()) + u'.' + QString::fromLatin1(test->name())});
+    ReadOnlyRerun rerun;
+    const bool finished = run.waitForFinished(deadline(60000));
+    if (run.error() == QProcess::FailedToStart || (finished && run.exitCode() == 77)) {
+        rerun.possible = false;
+        return rerun;
+    }
+    rerun.output = run.readAllStandardOutput();
+    rerun.passed = finished && run.exitCode() == 0 && rerun.output.contains("[  PASSED  ] 1 test");
+    rerun.folderUntouched = QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries) ==
+                                QStringList{QStringLiteral("QOR.ini")} &&
+                            readFile(file) == ini;
+    return rerun;
 }
 
 } // namespace qor::test

@@ -87,4 +87,16 @@ QByteArray keyedLanguageFile();
 // The built player, and the shipped data folder the build tree lays beside it.
 QString playerBinary();
 
+// A window test on a read-only medium: the test runs again in a private mount namespace in
+// which a fresh folder holding just a QOR.ini is mounted read-only. In there, readOnlyHome()
+// names that folder; outside it is empty, and rerunOnReadOnlyMedium says how the run went.
+QString readOnlyHome();
+struct ReadOnlyRerun {
+    bool possible = true; // false where no private mount namespace can be made
+    bool passed = false;
+    bool folderUntouched = false; // still just the QOR.ini it was given
+    QByteArray output;
+};
+ReadOnlyRerun rerunOnReadOnlyMedium(const QByteArray& ini);
+
 } // namespace qor::test

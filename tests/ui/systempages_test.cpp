@@ -439,29 +439,14 @@ TEST_F(SystemPagesTest, APasswordTypedJustBeforeQuittingIsStored) {
 // A read-only bind mount in a private mount namespace stands for the CD the player once ran
 // from: the pages store nothing there, and the output still changes.
 TEST_F(SystemPagesTest, OnAReadOnlyMediumNothingIsWritten) {
-    const QString readOnly = qEnvironmentVariable("QOR_TEST_RO_HOME");
+    const QString readOnly = test::readOnlyHome();
     if (readOnly.isEmpty()) {
-        QTemporaryDir home;
-        const QByteArray ini = "[NetStream]\r\nUseProxy=1\r\n";
-        test::writeFile(home.filePath(u"QOR.ini"_s), ini);
-        QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"QOR_TEST_RO_HOME"_s, home.path());
-        run.setProcessEnvironment(env);
-        run.start(u"unshare"_s,
-                  {u"-rm"_s, u"sh"_s, u"-c"_s,
-                   u"mount --bind -o ro \"$QOR_TEST_RO_HOME\" \"$QOR_TEST_RO_HOME\" || exit 77; "
-                   "exec \"$0\" --gtest_filter=SystemPagesTest.OnAReadOnlyMedium*"_s,
-                   QCoreApplication::applicationFilePath()});
-        ASSERT_TRUE(run.waitForFinished(test::deadline(60000)));
-        if (run.exitCode() == 77 || run.error() == QProcess::FailedToStart)
+        const test::ReadOnlyRerun rerun =
+            test::rerunOnReadOnlyMedium("[NetStream]\r\nUseProxy=1\r\n");
+        if (!rerun.possible)
             GTEST_SKIP() << "no private mount namespace here";
-        const QByteArray output = run.readAllStandardOutput();
-        EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-        EXPECT_EQ(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-                  QStringList{u"QOR.ini"_s});
-        EXPECT_EQ(test::readFile(home.filePath(u"QOR.ini"_s)), ini);
+        EXPECT_TRUE(rerun.passed) << rerun.output.toStdString();
+        EXPECT_TRUE(rerun.folderUntouched);
         return;
     }
     const ProgramFolder writable = ProgramFolder::current();
