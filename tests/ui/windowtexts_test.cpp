@@ -1,6 +1,6 @@
-// Every text of the playlist window, the queue manager and the About box fits where it is
-// shown, at the windows' own sizes. The suite runs twice: as it is, and on a screen of twice
-// the pixel density (QT_SCALE_FACTOR=2).
+// Every text of the playlist window, the queue manager, the About box and the options pages
+// fits where it is shown, at the windows' own sizes. The suite runs twice: as it is, and on a
+// screen of twice the pixel density (QT_SCALE_FACTOR=2).
 #include "core/config.h"
 #include "playback/playbackengine.h"
 #include "playerparts.h"
@@ -10,6 +10,8 @@
 #include "sound/soundlibrary.h"
 #include "testsupport.h"
 #include "ui/aboutwindow.h"
+#include "ui/mainwindow.h"
+#include "ui/optionswindow.h"
 #include "ui/playeractions.h"
 #include "ui/playlistwindow.h"
 #include "ui/queuemanager.h"
@@ -67,6 +69,19 @@ std::string labelClipped(const QLabel* label) {
             .arg(document.toPlainText())
             .arg(document.idealWidth())
             .arg(room.width())
+            .toStdString();
+    }
+    if (label->wordWrap()) {
+        const QRect needed =
+            label->fontMetrics().boundingRect(room, Qt::TextWordWrap, label->text());
+        if (needed.width() <= room.width() && needed.height() <= room.height())
+            return {};
+        return QStringLiteral("wrapped label \"%1\" needs %2 x %3, has %4 x %5")
+            .arg(label->text())
+            .arg(needed.width())
+            .arg(needed.height())
+            .arg(room.width())
+            .arg(room.height())
             .toStdString();
     }
     return clipped(QStringLiteral("label"), label->text(), label->fontMetrics(), room.size());
@@ -171,6 +186,23 @@ TEST_P(WindowTexts, AboutWindow) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
     EXPECT_EQ(about.size(), QSize(293, 192));
     expectTextsFit(about);
+}
+
+TEST_P(WindowTexts, OptionsPages) {
+    MainWindow main(engine, state, tabs, skins, false);
+    PlaylistWindow playlist(engine, state, tabs, main.actions(), skins);
+    TForm4 options(OptionsContext{main, playlist, engine, sound, skins});
+    options.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&options));
+    using PageId = TForm4::PageId;
+    for (const PageId page : {PageId::SystemGeneral, PageId::SystemConnection,
+                              PageId::SystemQORUpdate, PageId::PlayerGeneral,
+                              PageId::PlayerPlaylist, PageId::PlayerTray, PageId::InterfaceSkins}) {
+        options.buildPage(page);
+        QApplication::processEvents();
+        SCOPED_TRACE(options.currentPage()->objectName().toStdString());
+        expectTextsFit(*options.currentPage());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowTexts, ::testing::Values("Russian.lng", "English.lng"),
