@@ -180,15 +180,18 @@ TEST_F(SystemPagesTest, AChangeRestartsTheLibraryUnderThePlayingTrackAndIsStored
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(QTest::qWaitFor([&] { return engine.stream()->timeMs() > 300; }));
+        TSystemGeneral* page = outputPage();
         const int at = engine.stream()->timeMs();
         const QString title = main.windowTitle();
-        TSystemGeneral* page = outputPage();
         choose(c.list(page), c.choose);
         EXPECT_EQ(sound.output(), c.type);
         EXPECT_EQ(sound.mixRate(), c.rate);
         ASSERT_TRUE(engine.isPlaying());
         EXPECT_EQ(state.CurrentTrack.FileName, track("b"));
-        EXPECT_NEAR(engine.stream()->timeMs(), at, 100);
+        // Where it was, give or take the moments the change itself took (longer under the
+        // sanitizers); a track started over would be far behind.
+        EXPECT_GE(engine.stream()->timeMs(), at - 50);
+        EXPECT_LE(engine.stream()->timeMs(), at + 100 * test::kSlowdown);
         EXPECT_EQ(main.windowTitle(), title);
         EXPECT_EQ(page->outputType()->currentIndex(), c.type);
         EXPECT_EQ(stored(setting::System::OutputType), c.outputType);
