@@ -18,6 +18,7 @@
 #include "widgets/skinbutton.h"
 #include "widgets/skincells.h"
 #include "widgets/skintrackbar.h"
+#include "widgets/staysontop.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -525,21 +526,9 @@ ExitSettings MainWindow::exitSettings() const {
 void MainWindow::setStayOnTop(bool on) {
     if (on == bool(windowFlags() & Qt::WindowStaysOnTopHint))
         return;
-    // Changing the flags re-creates the native window; keep it where it is, unactivated.
-    const bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    setAttribute(Qt::WA_ShowWithoutActivating, true);
-    if (visible)
-        show();
-    setAttribute(Qt::WA_ShowWithoutActivating, false);
-    if (m_playlist) {
-        const bool shown = m_playlist->isVisible();
-        m_playlist->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-        m_playlist->setAttribute(Qt::WA_ShowWithoutActivating, true);
-        if (shown)
-            m_playlist->show();
-        m_playlist->setAttribute(Qt::WA_ShowWithoutActivating, false);
-    }
+    setStaysOnTop(*this, on);
+    if (m_playlist)
+        setStaysOnTop(*m_playlist, on);
 }
 
 // Displays

@@ -10,6 +10,7 @@
 #include "ui/playeractions.h"
 #include "widgets/runstring.h"
 #include "widgets/skinbutton.h"
+#include "widgets/staysontop.h"
 #include "widgets/traypanel.h"
 #include "widgets/trayrunstringwindow.h"
 
@@ -329,19 +330,8 @@ void TrayMode::setRunStringPlain(bool plain) {
 void TrayMode::setStayOnTop(bool on) {
     if (!m_panel)
         return;
-    for (QWidget* window : {static_cast<QWidget*>(m_panel), static_cast<QWidget*>(m_runString)}) {
-        if (!window->isVisible() ||
-            window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) {
-            window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-            continue;
-        }
-        // A changed flag hides the window: it comes back in place, without taking the focus.
-        const bool quiet = window->testAttribute(Qt::WA_ShowWithoutActivating);
-        window->setAttribute(Qt::WA_ShowWithoutActivating);
-        window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-        window->show();
-        window->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
-    }
+    setStaysOnTop(*m_panel, on);
+    setStaysOnTop(*m_runString, on);
 }
 
 void TrayMode::setRunStringStyle(TQORRunStringStyle style) {
