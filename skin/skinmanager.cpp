@@ -96,13 +96,20 @@ TrackBarPictures SkinManager::trackBarPictures(const QColor& background, qreal s
                           paint(QString::fromLatin1(section), size, FrameState::Normal, scale));
         return image;
     };
-    const QString huge = QStringLiteral("BUTTON_HUGE");
     return {over("PROGRESS_THUMB", {12, 8}),
             over("PROGRESS_THUMB_DOWN", {12, 8}),
             over("PROGRESS_COMPLETED", {217, 6}),
             over("PROGRESS_SLIDER", {230, 6}),
-            skin().color(huge),
-            skin().hotColor(huge)};
+            highlight(),
+            highlightText()};
+}
+
+QColor SkinManager::highlight() const {
+    return skin().color(QStringLiteral("BUTTON_HUGE"));
+}
+
+QColor SkinManager::highlightText() const {
+    return skin().hotColor(QStringLiteral("BUTTON_HUGE"));
 }
 
 SkinDefinition SkinManager::information(const QString& name) const {

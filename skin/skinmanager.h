@@ -48,6 +48,11 @@ public:
     QImage paint(const QString& section, QSize size, FrameState state = FrameState::Normal,
                  qreal scale = 1.0) const;
 
+    // The lists' two highlight colours: BUTTON_HUGE's Color (a selected entry) and HotColor
+    // (the current one, also the visualisation's tint); invalid where the skin gives none.
+    QColor highlight() const;
+    QColor highlightText() const;
+
     // The track bars' pictures painted over the background of the panel that holds them.
     TrackBarPictures trackBarPictures(const QColor& background, qreal scale = 1.0) const;
 

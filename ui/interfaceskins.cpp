@@ -6,17 +6,15 @@
 #include "skin/skinmanager.h"
 #include "ui/mainwindow.h"
 #include "ui/playlistwindow.h"
+#include "ui/skinchangefade.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
-#include <QPointer>
 #include <QSlider>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace qor {
 
@@ -91,13 +89,10 @@ QLabel* label(const QString& text, QWidget* parent) {
     return label;
 }
 
-bool g_fadeEnabled = true;
-
 } // namespace
 
 QColor listHighlight(const skin::SkinManager& skins, bool hot, const QColor& fallback) {
-    const QString section = QStringLiteral("BUTTON_HUGE");
-    const QColor colour = hot ? skins.skin().hotColor(section) : skins.skin().color(section);
+    const QColor colour = hot ? skins.highlightText() : skins.highlight();
     return colour.isValid() ? colour : fallback;
 }
 
@@ -223,13 +218,9 @@ void TInterfaceSkins::activate(int row) {
 
 void TInterfaceSkins::hueMoved(int value) {
     skin::SkinManager& skins = m_context.skins;
-    if (value != skins.hue()) {
-        // Every step of a drag would start a fade of its own: the windows just follow.
-        const bool fading = SkinChangeFade::enabled();
-        SkinChangeFade::setEnabled(false);
+    // The windows just follow every step of a drag: only a change of skin fades.
+    if (value != skins.hue())
         skins.setHue(value);
-        SkinChangeFade::setEnabled(fading);
-    }
     // Keys and clicks beside the handle move it in one step, with no release to wait for.
     if (!m_hue->isSliderDown())
         storeHue();
@@ -237,12 +228,8 @@ void TInterfaceSkins::hueMoved(int value) {
 
 void TInterfaceSkins::saturationMoved(int value) {
     skin::SkinManager& skins = m_context.skins;
-    if (value != skins.saturation()) {
-        const bool fading = SkinChangeFade::enabled();
-        SkinChangeFade::setEnabled(false);
+    if (value != skins.saturation())
         skins.setSaturation(value);
-        SkinChangeFade::setEnabled(fading);
-    }
     if (!m_saturation->isSliderDown())
         storeSaturation();
 }
@@ -255,55 +242,6 @@ void TInterfaceSkins::storeHue() {
 void TInterfaceSkins::storeSaturation() {
     m_context.skins.setSaturation(m_saturation->value());
     options::store(setting::Skin::Saturation, m_saturation->value());
-}
-
-// ---------------------------------------------------------------------------------------------
-
-struct SkinChangeFade::Shot {
-    QPointer<QWidget> window;
-    QPixmap look;
-};
-
-bool SkinChangeFade::enabled() {
-    return g_fadeEnabled;
-}
-
-void SkinChangeFade::setEnabled(bool on) {
-    g_fadeEnabled = on;
-}
-
-SkinChangeFade::SkinChangeFade(const QList<QWidget*>& windows) {
-    if (!g_fadeEnabled)
-        return;
-    for (QWidget* window : windows)
-        if (window && window->isVisible() && !window->isMinimized())
-            m_shots.push_back({window, window->grab()});
-}
-
-SkinChangeFade::~SkinChangeFade() {
-    for (Shot& shot : m_shots) {
-        if (!shot.window)
-            continue;
-        // The old look on top of the new, fading out; it takes no clicks meanwhile and is
-        // gone with its animation.
-        auto* cover = new QLabel(shot.window);
-        cover->setObjectName(QStringLiteral("SkinChangeFade"));
-        cover->setAttribute(Qt::WA_TransparentForMouseEvents);
-        cover->setPixmap(shot.look);
-        cover->setGeometry(shot.window->rect());
-        auto* effect = new QGraphicsOpacityEffect(cover);
-        cover->setGraphicsEffect(effect);
-        cover->show();
-        cover->raise();
-        auto* animation = new QVariantAnimation(cover);
-        animation->setDuration(kDurationMs);
-        animation->setStartValue(1.0);
-        animation->setEndValue(0.0);
-        QObject::connect(animation, &QVariantAnimation::valueChanged, effect,
-                         [effect](const QVariant& value) { effect->setOpacity(value.toDouble()); });
-        QObject::connect(animation, &QVariantAnimation::finished, cover, &QObject::deleteLater);
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
-    }
 }
 
 } // namespace qor
