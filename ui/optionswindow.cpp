@@ -150,7 +150,7 @@ TForm4::TForm4(const OptionsContext& context, QWidget* parent)
         m_groups[i].caption = caption;
     }
     m_barLayout->addStretch();
-    retranslateCaptions();
+    // The captions come from the language file when the window shows, not at start-up.
     // The main menu, the tray menu, the main window's button and the hotkey share the command.
     connect(m_context.mainWindow.actions().options, &QAction::triggered, this,
             &TForm4::showOptions);
