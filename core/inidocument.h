@@ -28,6 +28,18 @@ public:
     std::optional<QString> value(QStringView section, QStringView key) const;
     // The value as a decimal integer; defaultValue when it is missing or not a number.
     int integer(QStringView section, QStringView key, int defaultValue) const;
+    // IniFile's reads (see there), on a document in hand: several values from one parse.
+    QString readString(QStringView section, QStringView key, const QString& defaultValue) const {
+        return value(section, key).value_or(defaultValue);
+    }
+    bool readBool(QStringView section, QStringView key, bool defaultValue) const {
+        return integer(section, key, defaultValue ? 1 : 0) != 0;
+    }
+    int readIntegerInRange(QStringView section, QStringView key, int defaultValue, int min,
+                           int max) const {
+        const int number = integer(section, key, defaultValue);
+        return number < min || number > max ? defaultValue : number;
+    }
     bool hasSection(QStringView section) const;
     QStringList sections() const;
     QStringList keys(QStringView section) const;
@@ -42,6 +54,18 @@ public:
     std::optional<QString> value(SettingKey key) const { return value(key.section, key.name); }
     int integer(SettingKey key, int defaultValue) const {
         return integer(key.section, key.name, defaultValue);
+    }
+    QString readString(SettingKey key, const QString& defaultValue) const {
+        return readString(key.section, key.name, defaultValue);
+    }
+    int readInteger(SettingKey key, int defaultValue) const {
+        return integer(key.section, key.name, defaultValue);
+    }
+    bool readBool(SettingKey key, bool defaultValue) const {
+        return readBool(key.section, key.name, defaultValue);
+    }
+    int readIntegerInRange(SettingKey key, int defaultValue, int min, int max) const {
+        return readIntegerInRange(key.section, key.name, defaultValue, min, max);
     }
     bool setValue(SettingKey key, QStringView value) {
         return setValue(key.section, key.name, value);

@@ -64,7 +64,7 @@ template <typename Edit> bool IniFile::update(Edit&& edit) {
 
 QString IniFile::readString(QStringView section, QStringView key,
                             const QString& defaultValue) const {
-    return load().value(section, key).value_or(defaultValue);
+    return load().readString(section, key, defaultValue);
 }
 
 int IniFile::readInteger(QStringView section, QStringView key, int defaultValue) const {
@@ -72,13 +72,12 @@ int IniFile::readInteger(QStringView section, QStringView key, int defaultValue)
 }
 
 bool IniFile::readBool(QStringView section, QStringView key, bool defaultValue) const {
-    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
+    return load().readBool(section, key, defaultValue);
 }
 
 int IniFile::readIntegerInRange(QStringView section, QStringView key, int defaultValue, int min,
                                 int max) const {
-    const int value = readInteger(section, key, defaultValue);
-    return value < min || value > max ? defaultValue : value;
+    return load().readIntegerInRange(section, key, defaultValue, min, max);
 }
 
 bool IniFile::sectionExists(QStringView section) const {

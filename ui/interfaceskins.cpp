@@ -1,6 +1,7 @@
 #include "ui/interfaceskins.h"
 
 #include "core/config.h"
+#include "core/inidocument.h"
 #include "core/language.h"
 #include "options/optionstore.h"
 #include "skin/skinmanager.h"
@@ -115,7 +116,7 @@ TInterfaceSkins::TInterfaceSkins(const OptionsContext& context, QWidget* parent)
     m_hue->setRange(0, 360);
     m_saturation->setObjectName(QStringLiteral("Saturation"));
     m_saturation->setRange(-100, 100);
-    const IniFile settings = config();
+    const IniDocument settings = config().load();
     m_hue->setValue(std::clamp(settings.readInteger(setting::Skin::HUE, 0), 0, 360));
     m_saturation->setValue(
         std::clamp(settings.readInteger(setting::Skin::Saturation, 100), -100, 100));
@@ -204,7 +205,7 @@ void TInterfaceSkins::activate(int row) {
         const SkinChangeFade fade({&m_context.mainWindow, &m_context.playlistWindow});
         skins.setCurrentName(name);
         // The tint belongs to the user, not to the skin: the stored one applies to the new skin.
-        const IniFile settings = config();
+        const IniDocument settings = config().load();
         skins.setHue(std::clamp(settings.readInteger(setting::Skin::HUE, 0), 0, 360));
         skins.setSaturation(
             std::clamp(settings.readInteger(setting::Skin::Saturation, 100), -100, 100));

@@ -1,6 +1,7 @@
 #include "ui/playergeneral.h"
 
 #include "core/config.h"
+#include "core/inidocument.h"
 #include "core/language.h"
 #include "options/optionstore.h"
 #include "playback/playbackengine.h"
@@ -102,7 +103,7 @@ TPlayerGeneral::TPlayerGeneral(const OptionsContext& context, QWidget* parent)
     }
     layout->addStretch();
 
-    const IniFile settings = config();
+    const IniDocument settings = config().load();
     m_animation->setCurrentIndex(
         settings.readIntegerInRange(setting::RunString::Animation, 3, 0, 3));
     m_speed->setValue(settings.readInteger(setting::RunString::Tag, 70));

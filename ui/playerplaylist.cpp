@@ -1,6 +1,7 @@
 #include "ui/playerplaylist.h"
 
 #include "core/config.h"
+#include "core/inidocument.h"
 #include "core/language.h"
 #include "options/optionstore.h"
 #include "ui/playlistwindow.h"
@@ -45,7 +46,7 @@ TPlayerPlaylist::TPlayerPlaylist(const OptionsContext& context, QWidget* parent)
     const std::array<Choice, 3> openChoices{{{m_deleteCurrent, setting::Playlist::DelCurr, false},
                                              {m_addToCurrent, setting::Playlist::ModCurr, true},
                                              {m_createNew, setting::Playlist::CreateNew, false}}};
-    const IniFile settings = config();
+    const IniDocument settings = config().load();
     m_showTrackInfo->setChecked(settings.readBool(setting::Playlist::ShowTrackInfo, true));
     m_showLevels->setChecked(settings.readBool(setting::Playlist::ShowVU, true));
     for (const Choice& choice : openChoices) {

@@ -1,6 +1,7 @@
 #include "ui/playertray.h"
 
 #include "core/config.h"
+#include "core/inidocument.h"
 #include "core/language.h"
 #include "options/optionstore.h"
 #include "ui/mainwindow.h"
@@ -45,7 +46,7 @@ TPlayerTray::TPlayerTray(const OptionsContext& context, QWidget* parent)
     layout->addWidget(group);
     layout->addStretch();
 
-    const IniFile settings = config();
+    const IniDocument settings = config().load();
     m_stayOnTop->setChecked(settings.readBool(setting::Tray::StayOnTop, true));
     m_animation->setCurrentIndex(settings.readIntegerInRange(setting::Tray::Animation, 3, 0, 3));
     m_speed->setValue(settings.readInteger(setting::Tray::AnimSpeed, 70));

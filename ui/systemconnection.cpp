@@ -1,6 +1,7 @@
 #include "ui/systemconnection.h"
 
 #include "core/config.h"
+#include "core/inidocument.h"
 #include "core/language.h"
 #include "core/programfolder.h"
 #include "options/optionstore.h"
@@ -130,7 +131,7 @@ TSystemConnection::TSystemConnection(const OptionsContext& /*context*/, QWidget*
     layout->addWidget(m_passwordPlace);
     layout->addStretch();
 
-    const IniFile settings = config();
+    const IniDocument settings = config().load();
     m_proxy->setChecked(settings.readBool(setting::NetStream::UseProxy, false));
     m_server->setText(settings.readString(setting::NetStream::ProxyServer, {}));
     m_user->setText(settings.readString(setting::NetStream::ProxyUser, {}));
