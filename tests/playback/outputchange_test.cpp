@@ -10,6 +10,7 @@
 #include "playlist/playlisttabs.h"
 #include "playlist/tracklist.h"
 #include "sound/soundlibrary.h"
+#include "sound/soundoutput.h"
 #include "sound/soundstream.h"
 #include "testsupport.h"
 
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -30,17 +32,26 @@ struct Capture {
     double seconds = 0;
 };
 
-// The rate and length of a 16-bit stereo WAV file as wavenc writes it.
+// The rate and length of what a capture output recorded: plain 16-bit stereo samples (a WAV
+// writer loses what follows the seek that puts a resumed track back in place, now and then
+// under load). The track is a 440 Hz tone, so its cycles per sample tell the rate it was
+// played at, as one of the output's rates.
 Capture readCapture(const QString& path) {
     const QByteArray bytes = test::readFile(path);
-    const qsizetype data = bytes.indexOf("data");
-    if (bytes.size() < 44 || data < 0)
+    const auto* samples = reinterpret_cast<const qint16*>(bytes.constData());
+    const qsizetype frames = bytes.size() / 4;
+    int cycles = 0;
+    for (qsizetype i = 1; i < frames; ++i)
+        cycles +=
+            qFromLittleEndian(samples[2 * (i - 1)]) < 0 && qFromLittleEndian(samples[2 * i]) >= 0;
+    if (cycles == 0)
         return {};
+    const double rate = 440.0 * double(frames) / cycles;
     Capture capture;
-    capture.rate = qFromLittleEndian<qint32>(bytes.constData() + 24);
-    const qsizetype size = std::min<qsizetype>(
-        qFromLittleEndian<quint32>(bytes.constData() + data + 4), bytes.size() - data - 8);
-    capture.seconds = double(size) / 4 / capture.rate;
+    for (const int candidate : output::kMixRates)
+        if (capture.rate == 0 || std::abs(candidate - rate) < std::abs(capture.rate - rate))
+            capture.rate = candidate;
+    capture.seconds = double(frames) / capture.rate;
     return capture;
 }
 
@@ -67,7 +78,7 @@ protected:
     static void TearDownTestSuite() { s_dir.reset(); }
     static QString track() { return s_dir->filePath("tone.wav"); }
     static QByteArray capturingSink(const QString& wav) {
-        return "audioconvert ! audio/x-raw,format=S16LE ! wavenc ! filesink sync=true location=" +
+        return "audioconvert ! audio/x-raw,format=S16LE ! filesink sync=true location=" +
                QFile::encodeName(wav);
     }
 
@@ -99,14 +110,14 @@ protected:
 };
 
 TEST_F(OutputChangeTest, ARateChangeGoesOnWhereTheFileWas) {
-    test::EnvGuard sink("QOR_AUDIO_SINK", capturingSink(s_dir->filePath("before.wav")));
+    test::EnvGuard sink("QOR_AUDIO_SINK", capturingSink(s_dir->filePath("before.raw")));
     ASSERT_TRUE(playUntil(800));
     const QString shown = view.runningString();
     const QString title = view.applicationTitle;
     const QPointer<const SoundStream> before = engine.stream();
     const int at = engine.stream()->timeMs();
 
-    const QString after = s_dir->filePath("after.wav");
+    const QString after = s_dir->filePath("after.raw");
     test::EnvGuard newOutput("QOR_AUDIO_SINK", capturingSink(after));
     ASSERT_TRUE(change(OutputSetting::Rate, 22050));
     EXPECT_EQ(sound.mixRate(), 22050);
