@@ -22,6 +22,7 @@
 #include "ui/mainwindow.h"
 #include "ui/optionswindow.h"
 #include "ui/playlistwindow.h"
+#include "widgets/skinstyle.h"
 
 #include <QApplication>
 #include <QDir>
@@ -118,6 +119,8 @@ int runPlayer(char** argv, const CommandLine& line) {
     tabs.restore();
     skin::SkinManager skins;
     skins.restoreFromSettings();
+    // Every window and dialog from here on is drawn from the skin.
+    QApplication::setStyle(new SkinStyle(skins));
     PlaybackEngine engine(sound, state, tabs);
     MainWindow mainWindow(engine, state, tabs, skins, configCreated);
     PlaylistWindow playlistWindow(engine, state, tabs, mainWindow.actions(), skins);

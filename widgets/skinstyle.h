@@ -1,0 +1,82 @@
+#pragma once
+
+#include "skin/skin.h"
+
+#include <QProxyStyle>
+
+namespace qor {
+
+namespace skin {
+class SkinManager;
+}
+
+// Draws the standard controls of every window from the current skin's sections at the current
+// tint, over Fusion. Only drawing changes: sizes, margins and hit areas stay Fusion's, so the
+// windows lay out as they always have.
+//
+// Which section draws what (docs/skin-format.md keeps the table for skin makers):
+//   FORM         top-level windows and dialogs        PANEL     frames, menus, drop-down lists
+//   GROUPBOX     group boxes                          EDIT      line edits, spin boxes, check marks
+//   COMBOBOX     combo boxes                          BUTTON    push and tool buttons
+//   BUTTON_BIG   a dialog's button-box buttons        WEBBUTTON links (kButtonKind "web")
+//   RADIOBUTTON  radio indicators                     CHECKBOX  behind a check box (blank as
+//   shipped) TRACKBAR     slider grooves, scroll bar tracks    GAUGE     progress bar tracks
+//   PROGRESS_THUMB(_DOWN), PROGRESS_COMPLETED          slider handles, covered part of a progress
+//   bar BAR, BARTITLE tab bars: other tabs and the current one HINT         tool tips BUTTON_HUGE
+//   selection colours (palette)
+// A section a skin lacks falls back to Fusion's drawing of that control.
+class SkinStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    // A push button's dynamic property naming its kind: "big" (BUTTON_BIG) or "web"
+    // (WEBBUTTON); buttons of a QDialogButtonBox are "big" without it.
+    static constexpr const char* kButtonKind = "skinButtonKind";
+
+    explicit SkinStyle(const skin::SkinManager& skins);
+
+    // The application's palette, from the skin (skin::paletteOf).
+    QPalette standardPalette() const override;
+    void polish(QPalette& palette) override;
+    void polish(QWidget* widget) override;
+    void unpolish(QWidget* widget) override;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget = nullptr) const override;
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr,
+                  const QWidget* widget = nullptr,
+                  QStyleHintReturn* returnData = nullptr) const override;
+
+    // A section painted into rect at the painter's device pixel ratio; false (nothing drawn)
+    // when the skin has no picture for it.
+    bool drawSection(QPainter* painter, const QString& section, const QRect& rect,
+                     skin::FrameState state = skin::FrameState::Normal) const;
+    // Normal, hot (under the mouse), pressed (sunken or on) or disabled, from a control's state.
+    static skin::FrameState frameState(const QStyleOption* option);
+
+private:
+    // Restyles every window at once after a skin or tint change.
+    void restyle();
+
+    // The complex controls and the controls drawn from several sections (skinstylecomplex.cpp):
+    // each returns false when it left the control to Fusion.
+    bool drawComboBox(const QStyleOptionComplex* option, QPainter* painter,
+                      const QWidget* widget) const;
+    bool drawSpinBox(const QStyleOptionComplex* option, QPainter* painter,
+                     const QWidget* widget) const;
+    bool drawSlider(const QStyleOptionComplex* option, QPainter* painter,
+                    const QWidget* widget) const;
+    bool drawScrollBar(const QStyleOptionComplex* option, QPainter* painter,
+                       const QWidget* widget) const;
+    bool drawProgressBar(ControlElement element, const QStyleOption* option, QPainter* painter,
+                         const QWidget* widget) const;
+    bool drawTab(ControlElement element, const QStyleOption* option, QPainter* painter,
+                 const QWidget* widget) const;
+
+    const skin::SkinManager& m_skins;
+};
+
+} // namespace qor
