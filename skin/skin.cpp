@@ -105,6 +105,10 @@ QImage Skin::picture(const SkinSection& section, qreal scale, int hue, int satur
     QImage image =
         decode(m_package.file(section.image).value_or(QByteArray()), section.image, scale);
     image = recolored(image, hue, saturation);
+    // Dragging the hue slider asks for every picture at each of up to 361 tints: only the
+    // latest ones are worth keeping.
+    if (m_pictures.size() >= kMaxPictures)
+        m_pictures.clear();
     m_pictures.insert(key, image);
     return image;
 }

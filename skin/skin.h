@@ -60,6 +60,7 @@ private:
         }
     };
     static constexpr qsizetype kMaxPaintings = 512;
+    static constexpr qsizetype kMaxPictures = 256;
 
     SkinDefinition m_definition;
     SkinPackage m_package;
