@@ -397,28 +397,13 @@ void PlaylistWindow::retranslate() {
 }
 
 void PlaylistWindow::applySkin() {
-    const skin::Skin& skin = m_skins.skin();
+    // The window's other colours are the application palette the skin style gives every
+    // window; only the playing entry's colour has no palette role.
     TrackItemDelegate::Colors colors = m_delegate->colors();
-    const QColor selection = skin.color(QStringLiteral("BUTTON_HUGE"));
-    const QColor playing = skin.hotColor(QStringLiteral("BUTTON_HUGE"));
-    if (selection.isValid())
-        colors.selection = selection;
+    const QColor playing = m_skins.skin().hotColor(QStringLiteral("BUTTON_HUGE"));
     if (playing.isValid())
         colors.playing = playing;
     m_delegate->setColors(colors);
-    // The window around the list takes the list's dark tones and the skin's text colour.
-    const QColor text = skin.fontColor().isValid() ? skin.fontColor() : colors.text;
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, colors.background.darker(125));
-    palette.setColor(QPalette::Button, colors.background);
-    palette.setColor(QPalette::Base, colors.background);
-    palette.setColor(QPalette::AlternateBase, colors.background.lighter(110));
-    palette.setColor(QPalette::Highlight, colors.playing);
-    for (const QPalette::ColorRole role :
-         {QPalette::WindowText, QPalette::ButtonText, QPalette::Text, QPalette::PlaceholderText})
-        palette.setColor(role, role == QPalette::PlaceholderText ? text.darker(140) : text);
-    setPalette(palette);
-    setAutoFillBackground(true);
     m_view->viewport()->update();
 }
 

@@ -35,9 +35,6 @@ QueueManager::QueueManager(PlaybackEngine& engine, PlayerState& state, QWidget* 
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setModel(m_entries);
     m_view->setSelectionModel(m_entries->selectionModel());
-    QPalette palette = m_view->palette();
-    palette.setColor(QPalette::Base, m_delegate->colors().background);
-    m_view->setPalette(palette);
 
     // Two by two: the four captions side by side are wider than the window's 330 pixels.
     auto* buttons = new QGridLayout;

@@ -64,9 +64,16 @@ void TrackItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const bool selected = option.state & QStyle::State_Selected;
     const bool playing = list && m_playingRow && m_playingRow(list) == index.row();
 
+    // The view's own colour group, as a stock item view takes it: a list in a window in the
+    // background shows its selection in the palette's inactive colours.
+    QPalette::ColorGroup group = QPalette::Disabled;
+    if (option.state & QStyle::State_Enabled)
+        group = option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
     // The second line is a dimmer shade of the first, so it reads on any background.
-    const QColor fill = selected ? m_colors.selection : m_colors.background;
-    QColor first = selected ? QColor(Qt::white) : m_colors.text;
+    const QColor fill =
+        option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+    QColor first =
+        option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
     const QColor second = mixed(first, fill, 0.45);
     if (playing)
         first = m_colors.playing;

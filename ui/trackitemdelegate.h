@@ -10,16 +10,14 @@ namespace qor {
 class TrackList;
 
 // Draws one entry of a track list in two lines: number, title and time, then the format and
-// what is known of bit rate, sample rate and channels. The playing entry's first line takes the
-// skin's playing colour. Every item has the same height, so a view of 100,000 entries lays
-// out at once.
+// what is known of bit rate, sample rate and channels. Background, text and selection come from
+// the view's palette (the skin's, through the application style); the playing entry's first
+// line takes the skin's playing colour, which no palette role holds. Every item has the same
+// height, so a view of 100,000 entries lays out at once.
 class TrackItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     struct Colors {
-        QColor background{48, 48, 48};
-        QColor text{217, 217, 217};
-        QColor selection{58, 65, 76};
         QColor playing{19, 151, 244};
     };
 

@@ -51,12 +51,14 @@ TEST(TrackItemDelegate, SecondLine) {
     EXPECT_EQ(delegate.detailsLine(u"/a/b.flac|||||48|Mono"), "FLA :: 48kHz, Mono");
 }
 
-// Renders row of a list as the view would and returns the picture.
-QImage renderItem(TrackItemDelegate& delegate, TrackList& list, int row, bool selected) {
+// Renders row of a list as a view with palette would and returns the picture.
+QImage renderItem(TrackItemDelegate& delegate, TrackList& list, int row, bool selected,
+                  const QPalette& palette = QPalette()) {
     QImage image(330, delegate.itemHeight(), QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     QStyleOptionViewItem option;
+    option.palette = palette;
     option.rect = image.rect();
     option.state = QStyle::State_Enabled | (selected ? QStyle::State_Selected : QStyle::State_None);
     delegate.paint(&painter, option, list.index(row));
@@ -71,21 +73,41 @@ int pixelsOf(const QImage& image, const QColor& color) {
     return count;
 }
 
+// The list's colours are its view's palette, a dark skin's or a light one's; only the playing
+// entry keeps the delegate's own colour.
 TEST(TrackItemDelegate, ColoursOfSelectedAndPlayingEntries) {
     TrackList list;
     list.setEntries({kMp3, kMp3, kStream});
     TrackItemDelegate delegate;
     delegate.setPlayingRow([](const TrackList*) { return 0; });
-    const TrackItemDelegate::Colors colors = delegate.colors();
+    const QColor playingColour = delegate.colors().playing;
+    struct Scheme {
+        const char* name;
+        QColor base, text, highlight, highlightedText;
+    };
+    for (const Scheme& scheme : {Scheme{"dark", QColor(40, 10, 10), QColor(200, 230, 180),
+                                        QColor(90, 20, 120), QColor(250, 250, 0)},
+                                 Scheme{"light", QColor(240, 236, 220), QColor(20, 40, 90),
+                                        QColor(160, 200, 250), QColor(0, 0, 0)}}) {
+        SCOPED_TRACE(scheme.name);
+        QPalette palette;
+        palette.setColor(QPalette::Base, scheme.base);
+        palette.setColor(QPalette::Text, scheme.text);
+        palette.setColor(QPalette::Highlight, scheme.highlight);
+        palette.setColor(QPalette::HighlightedText, scheme.highlightedText);
 
-    const QImage playing = renderItem(delegate, list, 0, false);
-    EXPECT_EQ(playing.pixelColor(0, 0), colors.background);
-    EXPECT_GT(pixelsOf(playing, colors.playing), 10);
-    // The same file again further down is not the playing entry.
-    const QImage again = renderItem(delegate, list, 1, true);
-    EXPECT_EQ(again.pixelColor(0, 0), colors.selection);
-    EXPECT_EQ(pixelsOf(again, colors.playing), 0);
-    EXPECT_GT(pixelsOf(again, Qt::white), 10);
+        const QImage playing = renderItem(delegate, list, 0, false, palette);
+        EXPECT_EQ(playing.pixelColor(0, 0), scheme.base);
+        EXPECT_GT(pixelsOf(playing, playingColour), 10);
+        // The same file again further down is not the playing entry.
+        const QImage again = renderItem(delegate, list, 1, true, palette);
+        EXPECT_EQ(again.pixelColor(0, 0), scheme.highlight);
+        EXPECT_EQ(pixelsOf(again, playingColour), 0);
+        EXPECT_GT(pixelsOf(again, scheme.highlightedText), 10);
+        const QImage station = renderItem(delegate, list, 2, false, palette);
+        EXPECT_EQ(station.pixelColor(0, 0), scheme.base);
+        EXPECT_GT(pixelsOf(station, scheme.text), 3);
+    }
 
     delegate.setShowTrackInfo(false);
     EXPECT_EQ(renderItem(delegate, list, 2, false).height(), 20);
