@@ -75,6 +75,14 @@ private:
                          const QWidget* widget) const;
     bool drawTab(ControlElement element, const QStyleOption* option, QPainter* painter,
                  const QWidget* widget) const;
+    // Their helpers: the skin's accent, a bar's picture turned along a vertical bar, a
+    // slider's tick marks and a progress bar's covered part.
+    QColor accentColor(const QStyleOption* option) const;
+    void drawAlong(QPainter* painter, const QString& section, const QRect& rect,
+                   bool vertical) const;
+    void drawTickMarks(const QStyleOptionComplex* option, QPainter* painter,
+                       const QWidget* widget) const;
+    void drawProgress(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
 
     const skin::SkinManager& m_skins;
 };

@@ -1,36 +1,506 @@
 // The complex controls and those drawn from several sections: combo boxes, spin boxes,
 // sliders, scroll bars, progress bars and tabs.
+//
+// Every part is drawn where Fusion puts it (the base's sub-control and sub-element rects), so
+// hit areas and layouts stay as they are; only the pictures come from the skin.
 #include "skin/skinmanager.h"
 #include "widgets/skinstyle.h"
 
+#include <QAbstractSpinBox>
+#include <QDateTime>
 #include <QPainter>
+#include <QPainterPath>
+#include <QSlider>
 #include <QStyleOption>
+#include <QTabBar>
+#include <initializer_list>
 
 namespace qor {
 
-bool SkinStyle::drawComboBox(const QStyleOptionComplex*, QPainter*, const QWidget*) const {
-    return false;
+namespace {
+
+using skin::FrameState;
+
+const QString kCombo = QStringLiteral("COMBOBOX");
+const QString kEdit = QStringLiteral("EDIT");
+const QString kButton = QStringLiteral("BUTTON");
+const QString kTrack = QStringLiteral("TRACKBAR");
+const QString kGauge = QStringLiteral("GAUGE");
+const QString kCompleted = QStringLiteral("PROGRESS_COMPLETED");
+const QString kThumb = QStringLiteral("PROGRESS_THUMB");
+const QString kThumbDown = QStringLiteral("PROGRESS_THUMB_DOWN");
+const QString kBar = QStringLiteral("BAR");
+const QString kBarTitle = QStringLiteral("BARTITLE");
+
+// The slider's thumb at the size the main window's bars draw it.
+constexpr QSize kThumbSize(12, 8);
+// The slider's strip inside Fusion's (slightly thicker) groove.
+constexpr int kStripThickness = 6;
+// A disabled control shows through to its background this much.
+constexpr qreal kDisabledOpacity = 0.5;
+
+// Drawing from a skin that lacks any of these would mix the skin's parts with Fusion's.
+bool hasSections(const skin::Skin& skin, std::initializer_list<QString> sections) {
+    for (const QString& section : sections)
+        if (!skin.hasSection(section))
+            return false;
+    return true;
 }
 
-bool SkinStyle::drawSpinBox(const QStyleOptionComplex*, QPainter*, const QWidget*) const {
-    return false;
+bool enabled(const QStyleOption* option) {
+    return option->state & QStyle::State_Enabled;
 }
 
-bool SkinStyle::drawSlider(const QStyleOptionComplex*, QPainter*, const QWidget*) const {
-    return false;
+QColor glyphColor(const QStyleOption* option, bool active = true) {
+    return enabled(option) && active
+               ? option->palette.color(QPalette::ButtonText)
+               : option->palette.color(QPalette::Disabled, QPalette::ButtonText);
 }
 
-bool SkinStyle::drawScrollBar(const QStyleOptionComplex*, QPainter*, const QWidget*) const {
-    return false;
+// A solid triangle pointing its way, centred in rect, sized to the button it sits on.
+void drawArrow(QPainter* painter, const QRect& rect, Qt::ArrowType type, const QColor& color) {
+    const qreal base = std::clamp(std::min(rect.width(), rect.height()) * 0.5, 4.0, 9.0);
+    const qreal depth = base / 2;
+    const QPointF c = QRectF(rect).center();
+    QPolygonF triangle;
+    switch (type) {
+    case Qt::UpArrow:
+        triangle << QPointF(c.x() - base / 2, c.y() + depth / 2)
+                 << QPointF(c.x() + base / 2, c.y() + depth / 2)
+                 << QPointF(c.x(), c.y() - depth / 2);
+        break;
+    case Qt::DownArrow:
+        triangle << QPointF(c.x() - base / 2, c.y() - depth / 2)
+                 << QPointF(c.x() + base / 2, c.y() - depth / 2)
+                 << QPointF(c.x(), c.y() + depth / 2);
+        break;
+    case Qt::LeftArrow:
+        triangle << QPointF(c.x() + depth / 2, c.y() - base / 2)
+                 << QPointF(c.x() + depth / 2, c.y() + base / 2)
+                 << QPointF(c.x() - depth / 2, c.y());
+        break;
+    default:
+        triangle << QPointF(c.x() - depth / 2, c.y() - base / 2)
+                 << QPointF(c.x() - depth / 2, c.y() + base / 2)
+                 << QPointF(c.x() + depth / 2, c.y());
+        break;
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(color);
+    painter->drawPolygon(triangle);
+    painter->restore();
 }
 
-bool SkinStyle::drawProgressBar(ControlElement, const QStyleOption*, QPainter*,
-                                const QWidget*) const {
-    return false;
+// The spin box's plus and minus (QAbstractSpinBox::PlusMinus).
+void drawPlusMinus(QPainter* painter, const QRect& rect, bool plus, const QColor& color) {
+    const int arm = std::clamp(std::min(rect.width(), rect.height()) / 2 - 1, 2, 4);
+    const QPoint c = rect.center();
+    painter->fillRect(QRect(c.x() - arm, c.y(), 2 * arm + 1, 1), color);
+    if (plus)
+        painter->fillRect(QRect(c.x(), c.y() - arm, 1, 2 * arm + 1), color);
 }
 
-bool SkinStyle::drawTab(ControlElement, const QStyleOption*, QPainter*, const QWidget*) const {
-    return false;
+// Keyboard focus: a thin outline in the skin's accent just inside rect.
+void drawFocusOutline(QPainter* painter, const QRect& rect, const QColor& color) {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(color, 1));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    painter->restore();
+}
+
+// The state of one part of a complex control (a scroll bar's arrow, a spin box's button).
+FrameState partState(const QStyleOptionComplex* option, QStyle::SubControl part,
+                     bool partEnabled = true) {
+    if (!enabled(option) || !partEnabled)
+        return FrameState::Disabled;
+    if (!(option->activeSubControls & part))
+        return FrameState::Normal;
+    if (option->state & QStyle::State_Sunken)
+        return FrameState::Pressed;
+    return option->state & QStyle::State_MouseOver ? FrameState::Hot : FrameState::Normal;
+}
+
+// The slider's strip, centred across the groove.
+QRect sliderStrip(const QRect& groove, bool horizontal) {
+    if (horizontal)
+        return {groove.left(), groove.top() + (groove.height() - kStripThickness) / 2,
+                groove.width(), kStripThickness};
+    return {groove.left() + (groove.width() - kStripThickness) / 2, groove.top(), kStripThickness,
+            groove.height()};
+}
+
+// Where tabs of a shape meet their base: the current tab's accent faces it, and the other
+// tabs step back from the far side.
+struct TabSide {
+    int rotation = 0; // degrees the north-facing picture turns
+    bool mirrored = false;
+    QMargins stepBack;
+};
+
+TabSide tabSide(QTabBar::Shape shape) {
+    switch (shape) {
+    case QTabBar::RoundedSouth:
+    case QTabBar::TriangularSouth:
+        return {0, true, {0, 0, 0, 2}};
+    case QTabBar::RoundedWest:
+    case QTabBar::TriangularWest:
+        return {270, false, {2, 0, 0, 0}};
+    case QTabBar::RoundedEast:
+    case QTabBar::TriangularEast:
+        return {90, false, {0, 0, 2, 0}};
+    default:
+        return {0, false, {0, 2, 0, 0}};
+    }
+}
+
+} // namespace
+
+bool SkinStyle::drawComboBox(const QStyleOptionComplex* option, QPainter* painter,
+                             const QWidget* widget) const {
+    const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+    if (!combo)
+        return false;
+    FrameState state = frameState(option);
+    const bool focused = option->state & State_HasFocus;
+    if (state == FrameState::Normal && focused)
+        state = FrameState::Hot;
+    // An editable combo box is a field with a button; the other kind is a button all over.
+    if (!drawSection(painter, combo->editable ? kEdit : kCombo, option->rect, state))
+        return false;
+    if (combo->subControls & SC_ComboBoxArrow) {
+        const QRect arrow = proxy()->subControlRect(CC_ComboBox, combo, SC_ComboBoxArrow, widget);
+        drawArrow(painter, arrow, Qt::DownArrow, glyphColor(option));
+    }
+    if (focused && enabled(option))
+        drawFocusOutline(painter, option->rect, accentColor(option));
+    return true;
+}
+
+bool SkinStyle::drawSpinBox(const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const {
+    const auto* spin = qstyleoption_cast<const QStyleOptionSpinBox*>(option);
+    if (!spin || !hasSections(m_skins.skin(), {kEdit, kButton}))
+        return false;
+    const bool focused = option->state & State_HasFocus;
+    if (spin->frame) {
+        FrameState field = frameState(option);
+        // The field itself is never pressed: only its buttons are.
+        if (field == FrameState::Pressed || (field == FrameState::Normal && focused))
+            field = FrameState::Hot;
+        drawSection(painter, kEdit, option->rect, field);
+    }
+    if (spin->buttonSymbols != QAbstractSpinBox::NoButtons) {
+        const bool plusMinus = spin->buttonSymbols == QAbstractSpinBox::PlusMinus;
+        for (const auto& [part, step, up] :
+             {std::tuple{SC_SpinBoxUp, QAbstractSpinBox::StepUpEnabled, true},
+              std::tuple{SC_SpinBoxDown, QAbstractSpinBox::StepDownEnabled, false}}) {
+            if (!(spin->subControls & part))
+                continue;
+            const QRect rect = proxy()->subControlRect(CC_SpinBox, spin, part, widget);
+            const bool stepEnabled = spin->stepEnabled & step;
+            drawSection(painter, kButton, rect, partState(spin, part, stepEnabled));
+            const QColor color = glyphColor(option, stepEnabled);
+            if (plusMinus)
+                drawPlusMinus(painter, rect, up, color);
+            else
+                drawArrow(painter, rect, up ? Qt::UpArrow : Qt::DownArrow, color);
+        }
+    }
+    if (focused && enabled(option) && spin->frame)
+        drawFocusOutline(painter, option->rect, accentColor(option));
+    return true;
+}
+
+bool SkinStyle::drawSlider(const QStyleOptionComplex* option, QPainter* painter,
+                           const QWidget* widget) const {
+    const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    if (!slider || !hasSections(m_skins.skin(), {kTrack, kCompleted, kThumb, kThumbDown}))
+        return false;
+    const bool horizontal = slider->orientation == Qt::Horizontal;
+    const QRect groove = proxy()->subControlRect(CC_Slider, slider, SC_SliderGroove, widget);
+    const QRect handle = proxy()->subControlRect(CC_Slider, slider, SC_SliderHandle, widget);
+
+    painter->save();
+    if (!enabled(option))
+        painter->setOpacity(kDisabledOpacity);
+    if ((slider->subControls & SC_SliderGroove) && groove.isValid()) {
+        const QRect strip = sliderStrip(groove, horizontal);
+        drawSection(painter, kTrack, strip);
+        // The covered part is cut from one painting of the whole strip, so moving the handle
+        // paints nothing anew.
+        QRect covered = strip;
+        if (horizontal && slider->upsideDown)
+            covered.setLeft(handle.center().x());
+        else if (horizontal)
+            covered.setRight(handle.center().x());
+        else if (slider->upsideDown)
+            covered.setTop(handle.center().y());
+        else
+            covered.setBottom(handle.center().y());
+        painter->save();
+        painter->setClipRect(covered, Qt::IntersectClip);
+        drawAlong(painter, kCompleted, strip, !horizontal);
+        painter->restore();
+    }
+    if ((slider->subControls & SC_SliderTickmarks) && slider->tickPosition != QSlider::NoTicks)
+        drawTickMarks(slider, painter, widget);
+    if (slider->subControls & SC_SliderHandle) {
+        const bool pressed =
+            (slider->activeSubControls & SC_SliderHandle) && (slider->state & State_Sunken);
+        QRect thumb(QPoint(), kThumbSize);
+        thumb.moveCenter(handle.center());
+        drawSection(painter, pressed ? kThumbDown : kThumb, thumb);
+        if ((option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange))
+            drawFocusOutline(painter, thumb.adjusted(-2, -2, 2, 2), accentColor(option));
+    }
+    painter->restore();
+    return true;
+}
+
+bool SkinStyle::drawScrollBar(const QStyleOptionComplex* option, QPainter* painter,
+                              const QWidget* widget) const {
+    const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    if (!bar || !hasSections(m_skins.skin(), {kTrack, kButton}))
+        return false;
+    const bool horizontal = bar->orientation == Qt::Horizontal;
+    const bool rightToLeft = bar->direction == Qt::RightToLeft;
+    if (bar->subControls & SC_ScrollBarGroove)
+        drawSection(painter, kTrack,
+                    proxy()->subControlRect(CC_ScrollBar, bar, SC_ScrollBarGroove, widget),
+                    enabled(option) ? FrameState::Normal : FrameState::Disabled);
+    if (bar->subControls & SC_ScrollBarSlider)
+        drawSection(painter, kButton,
+                    proxy()->subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, widget),
+                    partState(bar, SC_ScrollBarSlider));
+    const Qt::ArrowType back =
+        horizontal ? (rightToLeft ? Qt::RightArrow : Qt::LeftArrow) : Qt::UpArrow;
+    const Qt::ArrowType forward =
+        horizontal ? (rightToLeft ? Qt::LeftArrow : Qt::RightArrow) : Qt::DownArrow;
+    for (const auto& [part, arrow] :
+         {std::pair{SC_ScrollBarSubLine, back}, std::pair{SC_ScrollBarAddLine, forward}}) {
+        if (!(bar->subControls & part))
+            continue;
+        const QRect rect = proxy()->subControlRect(CC_ScrollBar, bar, part, widget);
+        if (rect.isEmpty())
+            continue;
+        drawSection(painter, kButton, rect, partState(bar, part));
+        drawArrow(painter, rect, arrow, glyphColor(option));
+    }
+    return true;
+}
+
+bool SkinStyle::drawProgressBar(ControlElement element, const QStyleOption* option,
+                                QPainter* painter, const QWidget* widget) const {
+    const auto* bar = qstyleoption_cast<const QStyleOptionProgressBar*>(option);
+    if (!bar || !hasSections(m_skins.skin(), {kGauge, kCompleted}))
+        return false;
+    switch (element) {
+    case CE_ProgressBar: {
+        // The parts where Fusion lays them out, each drawn through this style; the label is
+        // Fusion's.
+        QStyleOptionProgressBar part = *bar;
+        part.rect = proxy()->subElementRect(SE_ProgressBarGroove, bar, widget);
+        proxy()->drawControl(CE_ProgressBarGroove, &part, painter, widget);
+        part.rect = proxy()->subElementRect(SE_ProgressBarContents, bar, widget);
+        proxy()->drawControl(CE_ProgressBarContents, &part, painter, widget);
+        if (bar->textVisible) {
+            part.rect = proxy()->subElementRect(SE_ProgressBarLabel, bar, widget);
+            proxy()->drawControl(CE_ProgressBarLabel, &part, painter, widget);
+        }
+        return true;
+    }
+    case CE_ProgressBarGroove:
+        painter->save();
+        if (!enabled(option))
+            painter->setOpacity(kDisabledOpacity);
+        drawSection(painter, kGauge, bar->rect);
+        painter->restore();
+        return true;
+    case CE_ProgressBarContents:
+        drawProgress(bar, painter, widget);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SkinStyle::drawTab(ControlElement element, const QStyleOption* option, QPainter* painter,
+                        const QWidget* widget) const {
+    const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+    if (!tab || !hasSections(m_skins.skin(), {kBar, kBarTitle}))
+        return false;
+    const bool current = tab->state & State_Selected;
+    if (element == CE_TabBarTab) {
+        proxy()->drawControl(CE_TabBarTabShape, tab, painter, widget);
+        // Fusion places the text, icon and close button; only its colour is the skin's: the
+        // current tab's in the skin's text colour, the others a little faded.
+        QStyleOptionTab label = *tab;
+        QColor text = m_skins.skin().fontColor();
+        if (!text.isValid())
+            text = tab->palette.color(QPalette::WindowText);
+        if (!enabled(option))
+            text.setAlphaF(0.45F);
+        else if (!current)
+            text.setAlphaF(0.7F);
+        label.palette.setColor(QPalette::WindowText, text);
+        proxy()->drawControl(CE_TabBarTabLabel, &label, painter, widget);
+        return true;
+    }
+
+    const TabSide side = tabSide(tab->shape);
+    const QRect rect = current ? tab->rect : tab->rect.marginsRemoved(side.stepBack);
+    const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QSize upright = side.rotation % 180 ? rect.size().transposed() : rect.size();
+    QImage image = m_skins.paint(current ? kBarTitle : kBar, upright, FrameState::Normal, scale);
+    if (image.isNull())
+        return false;
+    if (side.mirrored)
+        image = image.mirrored(false, true);
+    if (side.rotation) {
+        image = image.transformed(QTransform().rotate(side.rotation));
+        image.setDevicePixelRatio(scale);
+    }
+    painter->save();
+    if (!enabled(option))
+        painter->setOpacity(kDisabledOpacity);
+    painter->drawImage(rect.topLeft(), image);
+    if (!current && enabled(option) && (tab->state & State_MouseOver)) {
+        // Under the mouse the tab lightens (or darkens, on a light skin) towards its text.
+        QColor wash = m_skins.skin().fontColor();
+        if (!wash.isValid())
+            wash = tab->palette.color(QPalette::WindowText);
+        wash.setAlpha(28);
+        painter->fillRect(rect.adjusted(1, 1, -1, -1), wash);
+    }
+    painter->restore();
+    return true;
+}
+
+QColor SkinStyle::accentColor(const QStyleOption* option) const {
+    const QColor accent = m_skins.highlightText();
+    return accent.isValid() ? accent : option->palette.color(QPalette::Link);
+}
+
+void SkinStyle::drawAlong(QPainter* painter, const QString& section, const QRect& rect,
+                          bool vertical) const {
+    if (!vertical) {
+        drawSection(painter, section, rect);
+        return;
+    }
+    // A bar's pictures are drawn lying down; standing up, they turn, so their light side
+    // stays at the same edge of the bar.
+    const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    QImage image = m_skins.paint(section, rect.size().transposed(), FrameState::Normal, scale);
+    if (image.isNull())
+        return;
+    image = image.transformed(QTransform().rotate(270));
+    image.setDevicePixelRatio(scale);
+    painter->drawImage(rect.topLeft(), image);
+}
+
+void SkinStyle::drawTickMarks(const QStyleOptionComplex* option, QPainter* painter,
+                              const QWidget* widget) const {
+    const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    if (!slider)
+        return;
+    // Where Fusion puts them, in the colour of the skin's edges (the track's outline).
+    const QImage track = m_skins.paint(kTrack, QSize(24, 24));
+    QColor edge = track.isNull() ? QColor() : track.pixelColor(0, track.height() / 2);
+    if (!edge.isValid() || edge.alpha() < 128)
+        edge = slider->palette.color(QPalette::Mid);
+    edge.setAlpha(255);
+    const bool horizontal = slider->orientation == Qt::Horizontal;
+    const int tickSize = proxy()->pixelMetric(PM_SliderTickmarkOffset, slider, widget);
+    const int available = proxy()->pixelMetric(PM_SliderSpaceAvailable, slider, widget);
+    const int length = proxy()->pixelMetric(PM_SliderLength, slider, widget);
+    int interval = slider->tickInterval;
+    if (interval <= 0) {
+        interval = slider->singleStep;
+        if (sliderPositionFromValue(slider->minimum, slider->maximum, interval, available) -
+                sliderPositionFromValue(slider->minimum, slider->maximum, 0, available) <
+            3)
+            interval = slider->pageStep;
+    }
+    interval = std::max(interval, 1);
+    const QRect& r = slider->rect;
+    const int span = (horizontal ? r.width() : r.height()) - length;
+    painter->save();
+    painter->setPen(edge);
+    for (qint64 v = slider->minimum; v <= slider->maximum; v += interval) {
+        const int pos = sliderPositionFromValue(slider->minimum, slider->maximum, int(v), span,
+                                                slider->upsideDown) +
+                        length / 2;
+        const int extra = (v == slider->minimum || v == slider->maximum) ? 1 : 2;
+        if (horizontal) {
+            if (slider->tickPosition & QSlider::TicksAbove)
+                painter->drawLine(pos, r.top() + extra, pos, r.top() + tickSize);
+            if (slider->tickPosition & QSlider::TicksBelow)
+                painter->drawLine(pos, r.bottom() - extra, pos, r.bottom() - tickSize);
+        } else {
+            if (slider->tickPosition & QSlider::TicksAbove)
+                painter->drawLine(r.left() + extra, pos, r.left() + tickSize, pos);
+            if (slider->tickPosition & QSlider::TicksBelow)
+                painter->drawLine(r.right() - extra, pos, r.right() - tickSize, pos);
+        }
+    }
+    painter->restore();
+}
+
+void SkinStyle::drawProgress(const QStyleOption* option, QPainter* painter,
+                             const QWidget* widget) const {
+    const auto* bar = qstyleoption_cast<const QStyleOptionProgressBar*>(option);
+    if (!bar)
+        return;
+    // Inside the gauge's edge.
+    const QRect inner = bar->rect.adjusted(2, 2, -2, -2);
+    if (inner.isEmpty())
+        return;
+    const bool vertical = !(bar->state & State_Horizontal);
+    const int span = vertical ? inner.height() : inner.width();
+    // Vertical bars fill upwards, horizontal ones with the reading direction.
+    bool fromEnd = vertical || bar->direction == Qt::RightToLeft;
+    if (bar->invertedAppearance)
+        fromEnd = !fromEnd;
+    const bool busy = bar->minimum == 0 && bar->maximum == 0;
+    int start = 0;
+    int length = 0;
+    if (busy) {
+        // A quarter of the bar sweeping to and fro. Fusion's own drawing, kept off screen,
+        // runs the animation that repaints the bar.
+        QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+        QPainter off(&scratch);
+        QProxyStyle::drawControl(CE_ProgressBarContents, bar, &off, widget);
+        off.end();
+        constexpr qint64 kPeriod = 2400; // ms there and back
+        const qint64 phase = QDateTime::currentMSecsSinceEpoch() % kPeriod;
+        const qreal there = phase < kPeriod / 2 ? phase : kPeriod - phase;
+        length = std::max(span / 4, 1);
+        start = qRound((span - length) * there / (kPeriod / 2));
+    } else {
+        const qint64 range = qint64(bar->maximum) - bar->minimum;
+        if (range <= 0)
+            return;
+        const qint64 done = std::clamp<qint64>(qint64(bar->progress) - bar->minimum, 0, range);
+        length = int(span * done / range);
+        start = fromEnd ? span - length : 0;
+    }
+    if (length <= 0)
+        return;
+    const QRect covered = vertical
+                              ? QRect(inner.left(), inner.top() + start, inner.width(), length)
+                              : QRect(inner.left() + start, inner.top(), length, inner.height());
+    painter->save();
+    if (!enabled(bar))
+        painter->setOpacity(kDisabledOpacity);
+    // Cut from one painting of the whole bar: a level meter moving every frame paints nothing
+    // anew.
+    painter->setClipRect(covered, Qt::IntersectClip);
+    drawAlong(painter, kCompleted, inner, vertical);
+    painter->restore();
 }
 
 } // namespace qor
