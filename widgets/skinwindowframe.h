@@ -3,6 +3,8 @@
 #include "skin/skinmanager.h"
 
 #include <QWidget>
+#include <array>
+#include <optional>
 
 namespace qor {
 
@@ -42,11 +44,33 @@ private:
     SkinWindowFrame(QWidget& window, const skin::SkinManager& skins, const QString& titleSection,
                     bool resizable);
 
+    // A press that moves or resizes the window by hand, where the platform does not.
+    struct Drag {
+        Qt::Edges edges; // none: a move
+        QPoint pressedAt;
+        QRect startGeometry;
+    };
+
+    // Follows the window's width and keeps the bar and the edges above whatever the window
+    // puts in later.
+    void place();
+    void raiseOverChildren();
+    // The edges a point of the window (window coordinates) resizes; none where it does not.
+    Qt::Edges edgesAt(QPoint inWindow) const;
+    void showResizeCursor(QWidget& over, QPoint inWindow);
+    void press(QPoint inWindow, QPoint global);
+    bool follow(QPoint global);
+    void release();
+
     QWidget& m_window;
     const skin::SkinManager& m_skins;
     QString m_titleSection;
     bool m_resizable = false;
     SkinButton* m_close = nullptr;
+    // Strips along the left, right and bottom edges of a resizable window, over its children,
+    // so those edges resize whatever the window shows there (the bar is the top edge).
+    std::array<QWidget*, 3> m_edges{};
+    std::optional<Drag> m_drag;
 };
 
 } // namespace qor

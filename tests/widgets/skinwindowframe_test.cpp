@@ -1,0 +1,238 @@
+#include "skin/skinmanager.h"
+#include "widgets/skinbutton.h"
+#include "widgets/skinwindowframe.h"
+
+#include <QCloseEvent>
+#include <QScreen>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace qor;
+
+namespace {
+
+constexpr int kBar = SkinWindowFrame::kTitleHeight;
+
+// A window that counts its closings and, when asked, refuses them.
+class Window : public QWidget {
+public:
+    using QWidget::QWidget;
+    int closes = 0;
+    bool refuses = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        ++closes;
+        if (refuses)
+            event->ignore();
+    }
+};
+
+// What the window shows on the screen now (the offscreen platform's own backing store), after
+// every pending repaint.
+QImage onScreen(QWidget& window) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return window.screen()
+        ->grabWindow(window.winId())
+        .toImage()
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+// The pixels of the bar that the section paints opaque and neither the title nor the close
+// button covers, compared with the section's own painting; the first that differs, if any.
+::testing::AssertionResult barIsSection(const QImage& window, const skin::SkinManager& skins,
+                                        const QString& section, int textRight,
+                                        const QRect& closeButton) {
+    const QImage expected =
+        skins.paint(section, {window.width(), kBar}).convertToFormat(QImage::Format_ARGB32);
+    int compared = 0, opaque = 0;
+    for (int y = 0; y < kBar; ++y) {
+        for (int x = 0; x < window.width(); ++x) {
+            if (x < textRight || closeButton.contains(x, y))
+                continue;
+            ++opaque;
+            if (qAlpha(expected.pixel(x, y)) < 255)
+                continue;
+            ++compared;
+            if (window.pixel(x, y) != expected.pixel(x, y))
+                return ::testing::AssertionFailure() << "pixel " << x << "," << y;
+        }
+    }
+    if (compared < opaque * 3 / 4)
+        return ::testing::AssertionFailure() << "only " << compared << " pixels compared";
+    return ::testing::AssertionSuccess();
+}
+
+struct Framed {
+    skin::SkinManager skins;
+    Window window;
+    SkinWindowFrame* frame = nullptr;
+
+    Framed(const QString& section, bool resizable, Qt::WindowFlags flags = Qt::Tool) {
+        window.setWindowFlags(flags);
+        window.setMinimumSize(150, 80);
+        window.resize(240, 120);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(4, 4, 4, 4);
+        frame = SkinWindowFrame::attach(window, skins, section, resizable);
+    }
+    QRect closeRect() const { return frame->closeButton()->geometry(); }
+};
+
+TEST(SkinWindowFrame, MakesTheWindowFramelessKeepingItsKindAndMakesRoomInItsLayout) {
+    for (const Qt::WindowType kind : {Qt::Tool, Qt::Dialog, Qt::Window}) {
+        Framed framed(QStringLiteral("PLS_TITLE"), true, kind | Qt::WindowStaysOnTopHint);
+        const Qt::WindowFlags flags = framed.window.windowFlags();
+        EXPECT_TRUE(flags & Qt::FramelessWindowHint) << kind;
+        EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint) << kind;
+        EXPECT_EQ(framed.window.windowType(), kind);
+        EXPECT_EQ(framed.window.layout()->contentsMargins(), QMargins(4, 4 + kBar, 4, 4));
+        framed.window.show();
+        EXPECT_EQ(framed.frame->geometry(), QRect(0, 0, 240, kBar));
+        framed.window.resize(300, 200);
+        EXPECT_EQ(framed.frame->geometry(), QRect(0, 0, 300, kBar));
+        EXPECT_EQ(framed.closeRect().right(), 300 - 3);
+        EXPECT_EQ(framed.closeRect().size(), QSize(17, 17));
+    }
+}
+
+TEST(SkinWindowFrame, DrawsItsSectionAndTheWindowsTitleThatFitsBeforeTheCloseButton) {
+    for (const char* section : {"PLS_TITLE", "QUEUE_TITL", "OPTN_TITLE"}) {
+        Framed framed(QLatin1StringView(section), false);
+        framed.window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&framed.window));
+        const QImage untitled = onScreen(framed.window);
+        EXPECT_TRUE(
+            barIsSection(untitled, framed.skins, QLatin1StringView(section), 0, framed.closeRect()))
+            << section;
+
+        // The title shows as soon as it is set, and a long one stops short of the button.
+        framed.window.setWindowTitle(QStringLiteral("Playlist ") + QString(200, u'W'));
+        const QImage titled = onScreen(framed.window);
+        const int textRight = framed.closeRect().left() - 4;
+        EXPECT_TRUE(barIsSection(titled, framed.skins, QLatin1StringView(section), textRight,
+                                 framed.closeRect()))
+            << section;
+        const QColor font = framed.skins.skin().fontColor();
+        int inFontColour = 0;
+        for (int x = 0; x < textRight; ++x)
+            for (int y = 0; y < kBar; ++y)
+                inFontColour += titled.pixelColor(x, y) == font;
+        EXPECT_GT(inFontColour, 30) << section;
+        EXPECT_EQ(titled.copy(0, kBar, 240, 100), untitled.copy(0, kBar, 240, 100));
+    }
+}
+
+TEST(SkinWindowFrame, TintChangesRepaintTheBar) {
+    Framed framed(QStringLiteral("ABOUT_TITLE"), false);
+    framed.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&framed.window));
+    const QImage before = onScreen(framed.window);
+    const struct {
+        const char* what;
+        void (*change)(skin::SkinManager&);
+    } changes[] = {{"hue", [](skin::SkinManager& s) { s.setHue(120); }},
+                   {"saturation", [](skin::SkinManager& s) { s.setSaturation(-60); }}};
+    for (const auto& change : changes) {
+        change.change(framed.skins);
+        const QImage after = onScreen(framed.window);
+        EXPECT_NE(after.copy(0, 0, 240, kBar), before.copy(0, 0, 240, kBar)) << change.what;
+        EXPECT_TRUE(
+            barIsSection(after, framed.skins, QStringLiteral("ABOUT_TITLE"), 0, framed.closeRect()))
+            << change.what;
+    }
+}
+
+TEST(SkinWindowFrame, CloseButtonClosesAndAWindowThatRefusesStays) {
+    for (const bool refuses : {false, true}) {
+        Framed framed(QStringLiteral("QUEUE_TITL"), true);
+        framed.window.refuses = refuses;
+        framed.window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&framed.window));
+        QTest::mouseClick(framed.frame->closeButton(), Qt::LeftButton);
+        EXPECT_EQ(framed.window.closes, 1) << refuses;
+        EXPECT_EQ(framed.window.isVisible(), refuses);
+    }
+}
+
+// Presses at a point of a widget, moves the mouse by travel and lets go, with the mouse events
+// a user's drag sends.
+void drag(QWidget& widget, QPoint at, QPoint travel) {
+    QTest::mousePress(&widget, Qt::LeftButton, {}, at);
+    QTest::mouseMove(&widget, at + travel);
+    QTest::mouseRelease(&widget, Qt::LeftButton, {}, at + travel);
+}
+
+// Without a window manager (here the offscreen platform) the bar moves the window itself.
+TEST(SkinWindowFrame, DraggingTheBarMovesTheWindowByTheMousesTravel) {
+    Framed framed(QStringLiteral("PLS_TITLE"), true);
+    framed.window.move(100, 100);
+    framed.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&framed.window));
+    drag(*framed.frame, {60, 10}, {35, -22});
+    EXPECT_EQ(framed.window.pos(), QPoint(135, 78));
+    EXPECT_EQ(framed.window.size(), QSize(240, 120));
+    // The mouse going on over the bar after the release moves nothing.
+    QMouseEvent move(QEvent::MouseMove, QPointF(70, 10), framed.frame->mapToGlobal(QPointF(70, 10)),
+                     Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(framed.frame, &move);
+    EXPECT_EQ(framed.window.pos(), QPoint(135, 78));
+}
+
+// A child covering the whole window does not take its edges: they resize it, within its
+// minimum size, the opposite edge staying where it was.
+TEST(SkinWindowFrame, EdgesResizeWithinTheMinimumSizeOverAChildCoveringThem) {
+    const struct {
+        const char* what;
+        QPoint at; // in the window
+        QPoint travel;
+        Qt::CursorShape cursor;
+        QRect expected;
+    } cases[] = {
+        {"bottom-right corner out",
+         {239, 119},
+         {40, 30},
+         Qt::SizeFDiagCursor,
+         {100, 100, 280, 150}},
+        {"bottom-right corner in",
+         {238, 118},
+         {-200, -200},
+         Qt::SizeFDiagCursor,
+         {100, 100, 150, 80}},
+        {"left edge", {1, 60}, {-20, 5}, Qt::SizeHorCursor, {80, 100, 260, 120}},
+        {"top edge", {120, 0}, {7, 30}, Qt::SizeVerCursor, {100, 130, 240, 90}},
+        {"top-right corner", {238, 1}, {10, -10}, Qt::SizeBDiagCursor, {100, 90, 250, 130}},
+    };
+    for (const auto& c : cases) {
+        Framed framed(QStringLiteral("QUEUE_TITL"), true);
+        auto* cover = new QWidget(&framed.window);
+        cover->setGeometry(framed.window.rect());
+        framed.window.move(100, 100);
+        framed.window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&framed.window));
+        QWidget* under = framed.window.childAt(c.at);
+        ASSERT_TRUE(under && under != cover) << c.what;
+        const QPoint at = under->mapFrom(&framed.window, c.at);
+        QMouseEvent hover(QEvent::MouseMove, QPointF(at), under->mapToGlobal(QPointF(at)),
+                          Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(under, &hover);
+        EXPECT_EQ(under->cursor().shape(), c.cursor) << c.what;
+        drag(*under, at, c.travel);
+        EXPECT_EQ(framed.window.geometry(), c.expected) << c.what;
+    }
+}
+
+TEST(SkinWindowFrame, AFixedWindowHasNoResizingEdges) {
+    Framed framed(QStringLiteral("ABOUT_TITLE"), false);
+    framed.window.setFixedSize(240, 120);
+    auto* cover = new QWidget(&framed.window);
+    cover->setGeometry(framed.window.rect());
+    for (const QPoint corner : {QPoint(239, 119), QPoint(0, 60), QPoint(120, 119)})
+        EXPECT_EQ(framed.window.childAt(corner), cover);
+    // Its bar, above the children made after it, still moves it.
+    EXPECT_EQ(framed.window.childAt(60, 10), framed.frame);
+}
+
+} // namespace
