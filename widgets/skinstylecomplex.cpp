@@ -112,6 +112,32 @@ void drawFocusOutline(QPainter* painter, const QRect& rect, const QColor& color)
     painter->restore();
 }
 
+// A disabled control, drawn whole into a layer that is faded into its background, so its parts
+// do not show through one another.
+template <typename Draw>
+void drawFaded(QPainter* painter, const QRect& rect, bool faded, Draw draw) {
+    if (!faded) {
+        draw(painter);
+        return;
+    }
+    const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    QImage layer((QSizeF(rect.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull())
+        return;
+    layer.setDevicePixelRatio(scale);
+    layer.fill(Qt::transparent);
+    QPainter inner(&layer);
+    inner.setRenderHints(painter->renderHints());
+    inner.setFont(painter->font());
+    inner.translate(-rect.topLeft());
+    draw(&inner);
+    inner.end();
+    painter->save();
+    painter->setOpacity(painter->opacity() * kDisabledOpacity);
+    painter->drawImage(rect.topLeft(), layer);
+    painter->restore();
+}
+
 // The state of one part of a complex control (a scroll bar's arrow, a spin box's button).
 FrameState partState(const QStyleOptionComplex* option, QStyle::SubControl part,
                      bool partEnabled = true) {
@@ -224,40 +250,38 @@ bool SkinStyle::drawSlider(const QStyleOptionComplex* option, QPainter* painter,
     const QRect groove = proxy()->subControlRect(CC_Slider, slider, SC_SliderGroove, widget);
     const QRect handle = proxy()->subControlRect(CC_Slider, slider, SC_SliderHandle, widget);
 
-    painter->save();
-    if (!enabled(option))
-        painter->setOpacity(kDisabledOpacity);
-    if ((slider->subControls & SC_SliderGroove) && groove.isValid()) {
-        const QRect strip = sliderStrip(groove, horizontal);
-        drawSection(painter, kTrack, strip);
-        // The covered part is cut from one painting of the whole strip, so moving the handle
-        // paints nothing anew.
-        QRect covered = strip;
-        if (horizontal && slider->upsideDown)
-            covered.setLeft(handle.center().x());
-        else if (horizontal)
-            covered.setRight(handle.center().x());
-        else if (slider->upsideDown)
-            covered.setTop(handle.center().y());
-        else
-            covered.setBottom(handle.center().y());
-        painter->save();
-        painter->setClipRect(covered, Qt::IntersectClip);
-        drawAlong(painter, kCompleted, strip, !horizontal);
-        painter->restore();
-    }
-    if ((slider->subControls & SC_SliderTickmarks) && slider->tickPosition != QSlider::NoTicks)
-        drawTickMarks(slider, painter, widget);
-    if (slider->subControls & SC_SliderHandle) {
-        const bool pressed =
-            (slider->activeSubControls & SC_SliderHandle) && (slider->state & State_Sunken);
-        QRect thumb(QPoint(), kThumbSize);
-        thumb.moveCenter(handle.center());
-        drawSection(painter, pressed ? kThumbDown : kThumb, thumb);
-        if ((option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange))
-            drawFocusOutline(painter, thumb.adjusted(-2, -2, 2, 2), accentColor(option));
-    }
-    painter->restore();
+    drawFaded(painter, option->rect, !enabled(option), [&](QPainter* p) {
+        if ((slider->subControls & SC_SliderGroove) && groove.isValid()) {
+            const QRect strip = sliderStrip(groove, horizontal);
+            drawSection(p, kTrack, strip);
+            // The covered part is cut from one painting of the whole strip, so moving the handle
+            // paints nothing anew.
+            QRect covered = strip;
+            if (horizontal && slider->upsideDown)
+                covered.setLeft(handle.center().x());
+            else if (horizontal)
+                covered.setRight(handle.center().x());
+            else if (slider->upsideDown)
+                covered.setTop(handle.center().y());
+            else
+                covered.setBottom(handle.center().y());
+            p->save();
+            p->setClipRect(covered, Qt::IntersectClip);
+            drawAlong(p, kCompleted, strip, !horizontal);
+            p->restore();
+        }
+        if ((slider->subControls & SC_SliderTickmarks) && slider->tickPosition != QSlider::NoTicks)
+            drawTickMarks(slider, p, widget);
+        if (slider->subControls & SC_SliderHandle) {
+            const bool pressed =
+                (slider->activeSubControls & SC_SliderHandle) && (slider->state & State_Sunken);
+            QRect thumb(QPoint(), kThumbSize);
+            thumb.moveCenter(handle.center());
+            drawSection(p, pressed ? kThumbDown : kThumb, thumb);
+            if ((option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange))
+                drawFocusOutline(p, thumb.adjusted(-2, -2, 2, 2), accentColor(option));
+        }
+    });
     return true;
 }
 
@@ -303,10 +327,12 @@ bool SkinStyle::drawProgressBar(ControlElement element, const QStyleOption* opti
         // The parts where Fusion lays them out, each drawn through this style; the label is
         // Fusion's.
         QStyleOptionProgressBar part = *bar;
-        part.rect = proxy()->subElementRect(SE_ProgressBarGroove, bar, widget);
-        proxy()->drawControl(CE_ProgressBarGroove, &part, painter, widget);
-        part.rect = proxy()->subElementRect(SE_ProgressBarContents, bar, widget);
-        proxy()->drawControl(CE_ProgressBarContents, &part, painter, widget);
+        drawFaded(painter, bar->rect, !enabled(option), [&](QPainter* p) {
+            part.rect = proxy()->subElementRect(SE_ProgressBarGroove, bar, widget);
+            proxy()->drawControl(CE_ProgressBarGroove, &part, p, widget);
+            part.rect = proxy()->subElementRect(SE_ProgressBarContents, bar, widget);
+            proxy()->drawControl(CE_ProgressBarContents, &part, p, widget);
+        });
         if (bar->textVisible) {
             part.rect = proxy()->subElementRect(SE_ProgressBarLabel, bar, widget);
             proxy()->drawControl(CE_ProgressBarLabel, &part, painter, widget);
@@ -314,11 +340,7 @@ bool SkinStyle::drawProgressBar(ControlElement element, const QStyleOption* opti
         return true;
     }
     case CE_ProgressBarGroove:
-        painter->save();
-        if (!enabled(option))
-            painter->setOpacity(kDisabledOpacity);
         drawSection(painter, kGauge, bar->rect);
-        painter->restore();
         return true;
     case CE_ProgressBarContents:
         drawProgress(bar, painter, widget);
@@ -494,8 +516,6 @@ void SkinStyle::drawProgress(const QStyleOption* option, QPainter* painter,
                               ? QRect(inner.left(), inner.top() + start, inner.width(), length)
                               : QRect(inner.left() + start, inner.top(), length, inner.height());
     painter->save();
-    if (!enabled(bar))
-        painter->setOpacity(kDisabledOpacity);
     // Cut from one painting of the whole bar: a level meter moving every frame paints nothing
     // anew.
     painter->setClipRect(covered, Qt::IntersectClip);

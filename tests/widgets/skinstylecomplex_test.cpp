@@ -59,14 +59,20 @@ QColor expected(const skin::SkinManager& skins, const Part& part) {
     return image.pixelColor(part.at - part.rect.topLeft());
 }
 
-// A part drawn over the ones before it: what shows through a faded part is theirs.
+// A part drawn over the ones before it; a disabled control fades into its background as a
+// whole, its parts not showing through one another.
 QColor expected(const skin::SkinManager& skins, const std::vector<Part>& parts, size_t index) {
-    QImage image = canvas(QSize(400, 400));
-    QPainter painter(&image);
-    for (size_t i = 0; i <= index; ++i) {
-        painter.setOpacity(parts[i].opacity);
+    const QSize size(400, 400);
+    QImage layer(size, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    QPainter painter(&layer);
+    for (size_t i = 0; i <= index; ++i)
         painter.drawImage(parts[i].rect.topLeft(), sectionPainted(skins, parts[i]));
-    }
+    painter.end();
+    QImage image = canvas(size);
+    painter.begin(&image);
+    painter.setOpacity(parts[index].opacity);
+    painter.drawImage(0, 0, layer);
     painter.end();
     return image.pixelColor(parts[index].at);
 }
