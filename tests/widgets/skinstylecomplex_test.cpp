@@ -390,6 +390,56 @@ TEST_F(SkinStyleComplex, GlyphsInTheTextColourAndFocusInTheAccent) {
     EXPECT_PRED2(near, drawn.image.pixelColor(back.center()), QColor(10, 200, 30));
 }
 
+// At twice the pixel density the parts are painted at that density, pixel for pixel, not
+// stretched from their normal size: the slider's thumb and a standing level bar's picture.
+TEST_F(SkinStyleComplex, SharpAtTwiceThePixelDensity) {
+    constexpr qreal kScale = 2.0;
+    const auto draw = [&](QSize size, const std::function<void(QPainter*)>& paint) {
+        QImage image((QSizeF(size) * kScale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(kScale);
+        image.fill(kBackground);
+        QPainter painter(&image);
+        paint(&painter);
+        return image;
+    };
+    // Every solid pixel of picture shows at (2 x at) in image.
+    const auto expectPainted = [](const QImage& image, const QImage& picture, QPoint at,
+                                  const char* what) {
+        int solid = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixelColor(x, y).alpha() == 255) {
+                    ++solid;
+                    ASSERT_EQ(image.pixelColor(at * 2 + QPoint(x, y)), picture.pixelColor(x, y))
+                        << what << " at " << x << "," << y;
+                }
+        EXPECT_GT(solid, picture.width() * picture.height() / 3) << what;
+    };
+
+    const auto slider = sliderOption(Qt::Horizontal, QStyle::State_Enabled);
+    const QImage sliderImage = draw(slider.rect.size(), [&](QPainter* painter) {
+        style.drawComplexControl(QStyle::CC_Slider, &slider, painter);
+    });
+    QRect thumb(0, 0, 12, 8);
+    thumb.moveCenter(
+        asStyle.subControlRect(QStyle::CC_Slider, &slider, QStyle::SC_SliderHandle).center());
+    expectPainted(sliderImage,
+                  skins.paint("PROGRESS_THUMB", thumb.size(), FrameState::Normal, kScale),
+                  thumb.topLeft(), "thumb");
+
+    const auto level = progressOption(Qt::Vertical, 100);
+    const QImage levelImage = draw(level.rect.size(), [&](QPainter* painter) {
+        style.drawControl(QStyle::CE_ProgressBar, &level, painter);
+    });
+    const QRect inner =
+        asStyle.subElementRect(QStyle::SE_ProgressBarContents, &level).adjusted(2, 2, -2, -2);
+    expectPainted(
+        levelImage,
+        skins.paint("PROGRESS_COMPLETED", inner.size().transposed(), FrameState::Normal, kScale)
+            .transformed(QTransform().rotate(270)),
+        inner.topLeft(), "level");
+}
+
 // An undetermined progress bar shows a part of the covered picture somewhere along it.
 TEST_F(SkinStyleComplex, BusyProgressBarShowsAMovingPart) {
     const auto option = progressOption(Qt::Horizontal, 0, 0);
