@@ -3,35 +3,157 @@
 #include "skin/skinmanager.h"
 #include "skin/skinpalette.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QToolTip>
 
 namespace qor {
+
+namespace {
+
+using skin::FrameState;
+
+const QString kForm = QStringLiteral("FORM");
+const QString kPanel = QStringLiteral("PANEL");
+const QString kGroupBox = QStringLiteral("GROUPBOX");
+const QString kEdit = QStringLiteral("EDIT");
+const QString kButton = QStringLiteral("BUTTON");
+const QString kBigButton = QStringLiteral("BUTTON_BIG");
+const QString kWebButton = QStringLiteral("WEBBUTTON");
+const QString kRadio = QStringLiteral("RADIOBUTTON");
+const QString kHint = QStringLiteral("HINT");
+
+// Marks the windows this style gave a styled background, so that only those lose it again.
+constexpr const char* kFormBackground = "skinFormBackground";
+
+// The corner radius of the shipped fields and buttons, which focus outlines follow.
+constexpr qreal kFocusRadius = 3;
+
+bool enabled(const QStyleOption* option) {
+    return option->state & QStyle::State_Enabled;
+}
+
+// Windows and dialogs get the skin's window face; pop-ups, tool tips and windows that paint
+// their whole face themselves do not.
+bool takesForm(const QWidget* widget) {
+    if (!widget || !widget->isWindow() || widget->property(SkinStyle::kOwnFace).toBool())
+        return false;
+    switch (widget->windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Sheet:
+    case Qt::Tool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A field's frame: focus or the mouse over it lights it, a read-only one looks disabled (its
+// text stays as it is).
+FrameState fieldState(const QStyleOption* option) {
+    if (!enabled(option) || (option->state & QStyle::State_ReadOnly))
+        return FrameState::Disabled;
+    if (option->state & (QStyle::State_HasFocus | QStyle::State_MouseOver))
+        return FrameState::Hot;
+    return FrameState::Normal;
+}
+
+// A check box's or radio button's frame: being on is the mark's business, not the frame's.
+FrameState indicatorState(const QStyleOption* option) {
+    if (!enabled(option))
+        return FrameState::Disabled;
+    if (option->state & QStyle::State_Sunken)
+        return FrameState::Pressed;
+    if (option->state & QStyle::State_MouseOver)
+        return FrameState::Hot;
+    return FrameState::Normal;
+}
+
+const QString& buttonSection(const QWidget* widget) {
+    if (!widget)
+        return kButton;
+    const QByteArray kind = widget->property(SkinStyle::kButtonKind).toByteArray();
+    if (kind == "web")
+        return kWebButton;
+    if (kind == "big" || qobject_cast<const QDialogButtonBox*>(widget->parentWidget()))
+        return kBigButton;
+    return kButton;
+}
+
+QColor mixed(const QColor& from, const QColor& to, qreal towards) {
+    const auto channel = [towards](int a, int b) { return qRound(a + (b - a) * towards); };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
+                  channel(from.blue(), to.blue()));
+}
+
+} // namespace
 
 SkinStyle::SkinStyle(const skin::SkinManager& skins)
     : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
     , m_skins(skins) {
+    readColours();
     connect(&skins, &skin::SkinManager::skinChanged, this, &SkinStyle::restyle);
 }
 
+void SkinStyle::readColours() {
+    m_palette = skin::paletteOf(m_skins);
+    // The edge every framed face is drawn with, read where a panel's left edge runs straight.
+    const QImage panel = m_skins.paint(kPanel, QSize(24, 24));
+    m_edge = panel.isNull() ? m_palette.color(QPalette::Mid) : panel.pixelColor(0, 12);
+    m_edge.setAlpha(255);
+}
+
 QPalette SkinStyle::standardPalette() const {
-    return QProxyStyle::standardPalette();
+    return m_palette;
 }
 
 void SkinStyle::polish(QPalette& palette) {
-    QProxyStyle::polish(palette);
+    palette = m_palette;
 }
 
 void SkinStyle::polish(QWidget* widget) {
     QProxyStyle::polish(widget);
+    if (takesForm(widget) && !widget->testAttribute(Qt::WA_StyledBackground)) {
+        widget->setAttribute(Qt::WA_StyledBackground);
+        widget->setProperty(kFormBackground, true);
+    }
+    // A field lights up under the mouse, which it only learns of with hover events.
+    if (qobject_cast<QLineEdit*>(widget))
+        widget->setAttribute(Qt::WA_Hover);
 }
 
 void SkinStyle::unpolish(QWidget* widget) {
+    if (widget->property(kFormBackground).toBool()) {
+        widget->setAttribute(Qt::WA_StyledBackground, false);
+        widget->setProperty(kFormBackground, QVariant());
+    }
+    if (qobject_cast<QLineEdit*>(widget))
+        widget->setAttribute(Qt::WA_Hover, false);
     QProxyStyle::unpolish(widget);
 }
 
-void SkinStyle::restyle() {}
+void SkinStyle::restyle() {
+    readColours();
+    // One palette change reaches every widget that does not keep a palette of its own; windows
+    // then repaint once each, since new pictures may come with unchanged colours. Nothing is
+    // polished again: sizes do not change with the skin.
+    if (QApplication::style() == this)
+        QApplication::setPalette(m_palette);
+    QToolTip::setPalette(m_palette);
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows)
+        if (window->isVisible())
+            window->update();
+}
 
 skin::FrameState SkinStyle::frameState(const QStyleOption* option) {
     if (!(option->state & State_Enabled))
@@ -43,19 +165,174 @@ skin::FrameState SkinStyle::frameState(const QStyleOption* option) {
     return skin::FrameState::Normal;
 }
 
+qreal SkinStyle::pixelRatio(const QPainter* painter) {
+    const QPaintEngine* engine = painter->paintEngine();
+    const QPaintDevice* target =
+        engine && engine->paintDevice() ? engine->paintDevice() : painter->device();
+    return target ? target->devicePixelRatioF() : 1.0;
+}
+
 bool SkinStyle::drawSection(QPainter* painter, const QString& section, const QRect& rect,
                             skin::FrameState state) const {
-    const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const QImage image = m_skins.paint(section, rect.size(), state, scale);
+    const QImage image = m_skins.paint(section, rect.size(), state, pixelRatio(painter));
     if (image.isNull())
         return false;
     painter->drawImage(rect.topLeft(), image);
     return true;
 }
 
+QColor SkinStyle::accent(const QStyleOption* option) const {
+    return m_palette.color(enabled(option) ? QPalette::Active : QPalette::Disabled, QPalette::Link);
+}
+
+void SkinStyle::drawFocus(QPainter* painter, const QRect& rect, const QStyleOption* option) const {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(accent(option), 1));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), kFocusRadius,
+                             kFocusRadius);
+    painter->restore();
+}
+
+bool SkinStyle::drawButtonPanel(const QStyleOption* option, QPainter* painter,
+                                const QWidget* widget) const {
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    // A flat button shows no face until it is pressed.
+    if (button && (button->features & QStyleOptionButton::Flat) &&
+        !(option->state & (State_Sunken | State_On)))
+        return false;
+    if (!drawSection(painter, buttonSection(widget), option->rect, frameState(option)))
+        return false;
+    if ((option->state & State_HasFocus) && qobject_cast<const QPushButton*>(widget))
+        drawFocus(painter, option->rect, option);
+    return true;
+}
+
+bool SkinStyle::drawCheckIndicator(const QStyleOption* option, QPainter* painter) const {
+    if (!drawSection(painter, kEdit, option->rect, indicatorState(option)))
+        return false;
+    const QRectF box = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal side = std::min(box.width(), box.height());
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (option->state & State_NoChange) {
+        const qreal thickness = std::max(2.0, side * 0.16);
+        QRectF dash(0, 0, side * 0.5, thickness);
+        dash.moveCenter(box.center());
+        painter->fillRect(dash, accent(option));
+    } else if (option->state & State_On) {
+        QPen pen(accent(option), std::max(1.5, side * 0.16));
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        painter->setPen(pen);
+        const QPointF origin = box.topLeft();
+        QPainterPath mark;
+        mark.moveTo(origin + QPointF(side * 0.24, side * 0.52));
+        mark.lineTo(origin + QPointF(side * 0.43, side * 0.72));
+        mark.lineTo(origin + QPointF(side * 0.77, side * 0.3));
+        painter->drawPath(mark);
+    }
+    painter->restore();
+    return true;
+}
+
+bool SkinStyle::drawRadioIndicator(const QStyleOption* option, QPainter* painter) const {
+    const skin::SkinSection section = m_skins.skin().definition().sections.value(kRadio);
+    const QRect rect = option->rect;
+    // Nine-slice borders wider than the indicator would cut the round picture into a notched
+    // one: it is painted at the size its corners need and scaled down whole.
+    const QSize whole(std::max(rect.width(), section.margins.left() + section.margins.right()),
+                      std::max(rect.height(), section.margins.top() + section.margins.bottom()));
+    const QImage image = m_skins.paint(kRadio, whole, indicatorState(option), pixelRatio(painter));
+    if (image.isNull())
+        return false;
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->drawImage(QRectF(rect), image);
+    if (option->state & State_On) {
+        const qreal radius = std::min(rect.width(), rect.height()) * 0.22;
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(accent(option));
+        painter->drawEllipse(QRectF(rect).center(), radius, radius);
+    }
+    painter->restore();
+    return true;
+}
+
+bool SkinStyle::drawSkinnedPrimitive(PrimitiveElement element, const QStyleOption* option,
+                                     QPainter* painter, const QWidget* widget) const {
+    switch (element) {
+    case PE_Widget:
+        return takesForm(widget) && drawSection(painter, kForm, option->rect);
+    case PE_Frame: {
+        // Fusion draws a combo box's list in the menu look.
+        if (widget && widget->inherits("QComboBoxPrivateContainer")) {
+            proxy()->drawPrimitive(PE_PanelMenu, option, painter, widget);
+            return true;
+        }
+        const FrameState state = enabled(option) ? FrameState::Normal : FrameState::Disabled;
+        // Lists and other scrolled areas, and sunken frames, read as fields; raised ones as
+        // panels.
+        const bool field =
+            qobject_cast<const QAbstractScrollArea*>(widget) || (option->state & State_Sunken);
+        return drawSection(painter, field ? kEdit : kPanel, option->rect, state);
+    }
+    case PE_FrameGroupBox: {
+        // Fusion's frame leaves room for the title above it.
+        QRect frame = option->rect;
+        if (!widget || frame.top() == widget->rect().top())
+            frame.setTop(frame.top() +
+                         std::max(proxy()->pixelMetric(PM_ExclusiveIndicatorHeight, option, widget),
+                                  option->fontMetrics.height()) +
+                         3);
+        return drawSection(painter, kGroupBox, frame);
+    }
+    case PE_PanelLineEdit: {
+        const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+        // A frameless edit (inside a combo or spin box) is only its field's colour.
+        if (!frame || frame->lineWidth <= 0)
+            return false;
+        if (!drawSection(painter, kEdit, option->rect, fieldState(option)))
+            return false;
+        if (option->state & State_HasFocus)
+            drawFocus(painter, option->rect, option);
+        return true;
+    }
+    case PE_FrameLineEdit:
+        return drawSection(painter, kEdit, option->rect, fieldState(option));
+    case PE_PanelButtonCommand:
+        return drawButtonPanel(option, painter, widget);
+    case PE_PanelButtonTool:
+        // An auto-raise button shows its face only when hot, pressed or on.
+        if ((option->state & State_AutoRaise) &&
+            !(option->state & (State_MouseOver | State_Sunken | State_On)))
+            return true;
+        return drawSection(painter, kButton, option->rect, frameState(option));
+    case PE_IndicatorCheckBox:
+        return drawCheckIndicator(option, painter);
+    case PE_IndicatorRadioButton:
+        return drawRadioIndicator(option, painter);
+    case PE_FrameFocusRect:
+        // Shown whenever a control has the focus, not only after a key moved it there.
+        drawFocus(painter, option->rect, option);
+        return true;
+    case PE_PanelMenu:
+        return drawSection(painter, kPanel, option->rect);
+    case PE_FrameMenu:
+        return m_skins.skin().hasSection(kPanel);
+    case PE_PanelTipLabel:
+        return drawSection(painter, kHint, option->rect);
+    default:
+        return false;
+    }
+}
+
 void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                               QPainter* painter, const QWidget* widget) const {
-    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    if (!drawSkinnedPrimitive(element, option, painter, widget))
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
 void SkinStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
@@ -67,6 +344,49 @@ void SkinStyle::drawControl(ControlElement element, const QStyleOption* option, 
     if ((element == CE_TabBarTab || element == CE_TabBarTabShape) &&
         drawTab(element, option, painter, widget))
         return;
+    switch (element) {
+    case CE_PushButtonLabel:
+        // A link button's caption is written in the link colour.
+        if (buttonSection(widget) == kWebButton) {
+            if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+                QStyleOptionButton link = *button;
+                for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                    link.palette.setBrush(group, QPalette::ButtonText,
+                                          link.palette.brush(group, QPalette::Link));
+                QProxyStyle::drawControl(element, &link, painter, widget);
+                return;
+            }
+        }
+        break;
+    case CE_MenuItem:
+        // Separators are the skin's edge line.
+        if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+            item && item->menuItemType == QStyleOptionMenuItem::Separator && item->text.isEmpty()) {
+            const int margin = 5;
+            const QRect& r = item->rect;
+            painter->fillRect(QRect(r.left() + margin, r.center().y(), r.width() - 2 * margin, 1),
+                              m_edge);
+            return;
+        }
+        break;
+    case CE_ShapedFrame:
+        // Dividing lines are the skin's edge line, one pixel, where Fusion would shade two.
+        if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+            frame && (frame->frameShape == QFrame::HLine || frame->frameShape == QFrame::VLine)) {
+            const QRect& r = frame->rect;
+            const QColor line = enabled(option)
+                                    ? m_edge
+                                    : mixed(m_edge, option->palette.color(QPalette::Window), 0.5);
+            if (frame->frameShape == QFrame::HLine)
+                painter->fillRect(QRect(r.left(), r.center().y(), r.width(), 1), line);
+            else
+                painter->fillRect(QRect(r.center().x(), r.top(), 1, r.height()), line);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
     QProxyStyle::drawControl(element, option, painter, widget);
 }
 

@@ -31,6 +31,9 @@ public:
     // A push button's dynamic property naming its kind: "big" (BUTTON_BIG) or "web"
     // (WEBBUTTON); buttons of a QDialogButtonBox are "big" without it.
     static constexpr const char* kButtonKind = "skinButtonKind";
+    // A window's dynamic property (true): it paints its whole face itself, so the style puts
+    // no FORM behind it (the main window and the tray's windows).
+    static constexpr const char* kOwnFace = "skinOwnFace";
 
     explicit SkinStyle(const skin::SkinManager& skins);
 
@@ -85,6 +88,28 @@ private:
     void drawProgress(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
 
     const skin::SkinManager& m_skins;
+
+    // The primitives drawn from the skin (skinstyle.cpp): each returns false when it left the
+    // element to Fusion.
+    bool drawSkinnedPrimitive(PrimitiveElement element, const QStyleOption* option,
+                              QPainter* painter, const QWidget* widget) const;
+    bool drawButtonPanel(const QStyleOption* option, QPainter* painter,
+                         const QWidget* widget) const;
+    bool drawCheckIndicator(const QStyleOption* option, QPainter* painter) const;
+    bool drawRadioIndicator(const QStyleOption* option, QPainter* painter) const;
+    // The skin's accent (focus outlines, check marks), faded on a disabled control.
+    QColor accent(const QStyleOption* option) const;
+    // A thin accent outline just inside rect, rounded as the skin's fields and buttons are.
+    void drawFocus(QPainter* painter, const QRect& rect, const QStyleOption* option) const;
+    // The device pixel ratio painter paints at: its target's, also when a widget's painting is
+    // redirected to an image (QWidget::render).
+    static qreal pixelRatio(const QPainter* painter);
+    // Reads the colours the drawing needs from the current skin.
+    void readColours();
+
+    // The skin's colours at its tint (skin::paletteOf), and its edge line.
+    QPalette m_palette;
+    QColor m_edge;
 };
 
 } // namespace qor
