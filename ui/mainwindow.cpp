@@ -17,6 +17,7 @@
 #include "widgets/runstring.h"
 #include "widgets/skinbutton.h"
 #include "widgets/skincells.h"
+#include "widgets/skinstyle.h"
 #include "widgets/skintrackbar.h"
 #include "widgets/staysontop.h"
 
@@ -71,6 +72,7 @@ MainWindow::MainWindow(PlaybackEngine& engine, PlayerState& state, PlaylistTabs&
     , m_spectrumSource(std::make_unique<EngineSpectrum>(engine))
     , m_configCreated(configCreated) {
     setObjectName(QStringLiteral("MainWindow"));
+    setProperty(SkinStyle::kOwnFace, true);
     setWindowTitle(QLatin1StringView(kAppTitle));
     setWindowIcon(QIcon(QStringLiteral(":/icons/qor-player.svg")));
     setFixedSize(lay::kWindow);

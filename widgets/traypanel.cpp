@@ -1,6 +1,7 @@
 #include "widgets/traypanel.h"
 
 #include "widgets/skinbutton.h"
+#include "widgets/skinstyle.h"
 
 #include <QCursor>
 #include <QLabel>
@@ -22,6 +23,7 @@ TrayPanel::TrayPanel(const skin::SkinManager& skins, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
     , m_skins(skins) {
     setObjectName(QStringLiteral("TrayPanel"));
+    setProperty(SkinStyle::kOwnFace, true);
     setFixedSize(kSize);
     setMouseTracking(true);
     const auto button = [this, &skins](const char* section, int x) {

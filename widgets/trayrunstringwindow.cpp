@@ -1,6 +1,7 @@
 #include "widgets/trayrunstringwindow.h"
 
 #include "widgets/runstring.h"
+#include "widgets/skinstyle.h"
 
 #include <QPainter>
 
@@ -11,6 +12,7 @@ TrayRunStringWindow::TrayRunStringWindow(const skin::SkinManager& skins, QWidget
     , m_skins(skins)
     , m_runString(new TQORRunString(this)) {
     setObjectName(QStringLiteral("TrayRunString"));
+    setProperty(SkinStyle::kOwnFace, true);
     setFixedSize(kSize);
     m_runString->setGeometry(6, 3, 236, 13);
     m_runString->setStyle(rsRandom);
