@@ -78,9 +78,8 @@ private:
                          const QWidget* widget) const;
     bool drawTab(ControlElement element, const QStyleOption* option, QPainter* painter,
                  const QWidget* widget) const;
-    // Their helpers: the skin's accent, a bar's picture turned along a vertical bar, a
-    // slider's tick marks and a progress bar's covered part.
-    QColor accentColor(const QStyleOption* option) const;
+    // Their helpers: a bar's picture turned along a vertical bar, a slider's tick marks and a
+    // progress bar's covered part.
     void drawAlong(QPainter* painter, const QString& section, const QRect& rect,
                    bool vertical) const;
     void drawTickMarks(const QStyleOptionComplex* option, QPainter* painter,

@@ -59,7 +59,7 @@ QColor glyphColor(const QStyleOption* option, bool active = true) {
 
 // A solid triangle pointing its way, centred in rect, sized to the button it sits on.
 void drawArrow(QPainter* painter, const QRect& rect, Qt::ArrowType type, const QColor& color) {
-    const qreal base = std::clamp(std::min(rect.width(), rect.height()) * 0.5, 4.0, 9.0);
+    const qreal base = std::clamp(std::min(rect.width(), rect.height()) * 0.6, 5.0, 9.0);
     const qreal depth = base / 2;
     const QPointF c = QRectF(rect).center();
     QPolygonF triangle;
@@ -102,25 +102,14 @@ void drawPlusMinus(QPainter* painter, const QRect& rect, bool plus, const QColor
         painter->fillRect(QRect(c.x(), c.y() - arm, 1, 2 * arm + 1), color);
 }
 
-// Keyboard focus: a thin outline in the skin's accent just inside rect.
-void drawFocusOutline(QPainter* painter, const QRect& rect, const QColor& color) {
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(QPen(color, 1));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-    painter->restore();
-}
-
 // A disabled control, drawn whole into a layer that is faded into its background, so its parts
 // do not show through one another.
 template <typename Draw>
-void drawFaded(QPainter* painter, const QRect& rect, bool faded, Draw draw) {
+void drawFaded(QPainter* painter, const QRect& rect, bool faded, qreal scale, Draw draw) {
     if (!faded) {
         draw(painter);
         return;
     }
-    const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     QImage layer((QSizeF(rect.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
     if (layer.isNull())
         return;
@@ -202,7 +191,7 @@ bool SkinStyle::drawComboBox(const QStyleOptionComplex* option, QPainter* painte
         drawArrow(painter, arrow, Qt::DownArrow, glyphColor(option));
     }
     if (focused && enabled(option))
-        drawFocusOutline(painter, option->rect, accentColor(option));
+        drawFocus(painter, option->rect, option);
     return true;
 }
 
@@ -237,7 +226,7 @@ bool SkinStyle::drawSpinBox(const QStyleOptionComplex* option, QPainter* painter
         }
     }
     if (focused && enabled(option) && spin->frame)
-        drawFocusOutline(painter, option->rect, accentColor(option));
+        drawFocus(painter, option->rect, option);
     return true;
 }
 
@@ -250,7 +239,7 @@ bool SkinStyle::drawSlider(const QStyleOptionComplex* option, QPainter* painter,
     const QRect groove = proxy()->subControlRect(CC_Slider, slider, SC_SliderGroove, widget);
     const QRect handle = proxy()->subControlRect(CC_Slider, slider, SC_SliderHandle, widget);
 
-    drawFaded(painter, option->rect, !enabled(option), [&](QPainter* p) {
+    drawFaded(painter, option->rect, !enabled(option), pixelRatio(painter), [&](QPainter* p) {
         if ((slider->subControls & SC_SliderGroove) && groove.isValid()) {
             const QRect strip = sliderStrip(groove, horizontal);
             drawSection(p, kTrack, strip);
@@ -279,7 +268,7 @@ bool SkinStyle::drawSlider(const QStyleOptionComplex* option, QPainter* painter,
             thumb.moveCenter(handle.center());
             drawSection(p, pressed ? kThumbDown : kThumb, thumb);
             if ((option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange))
-                drawFocusOutline(p, thumb.adjusted(-2, -2, 2, 2), accentColor(option));
+                drawFocus(p, thumb.adjusted(-2, -2, 2, 2), option);
         }
     });
     return true;
@@ -327,7 +316,7 @@ bool SkinStyle::drawProgressBar(ControlElement element, const QStyleOption* opti
         // The parts where Fusion lays them out, each drawn through this style; the label is
         // Fusion's.
         QStyleOptionProgressBar part = *bar;
-        drawFaded(painter, bar->rect, !enabled(option), [&](QPainter* p) {
+        drawFaded(painter, bar->rect, !enabled(option), pixelRatio(painter), [&](QPainter* p) {
             part.rect = proxy()->subElementRect(SE_ProgressBarGroove, bar, widget);
             proxy()->drawControl(CE_ProgressBarGroove, &part, p, widget);
             part.rect = proxy()->subElementRect(SE_ProgressBarContents, bar, widget);
@@ -375,7 +364,7 @@ bool SkinStyle::drawTab(ControlElement element, const QStyleOption* option, QPai
 
     const TabSide side = tabSide(tab->shape);
     const QRect rect = current ? tab->rect : tab->rect.marginsRemoved(side.stepBack);
-    const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const qreal scale = pixelRatio(painter);
     const QSize upright = side.rotation % 180 ? rect.size().transposed() : rect.size();
     QImage image = m_skins.paint(current ? kBarTitle : kBar, upright, FrameState::Normal, scale);
     if (image.isNull())
@@ -402,11 +391,6 @@ bool SkinStyle::drawTab(ControlElement element, const QStyleOption* option, QPai
     return true;
 }
 
-QColor SkinStyle::accentColor(const QStyleOption* option) const {
-    const QColor accent = m_skins.highlightText();
-    return accent.isValid() ? accent : option->palette.color(QPalette::Link);
-}
-
 void SkinStyle::drawAlong(QPainter* painter, const QString& section, const QRect& rect,
                           bool vertical) const {
     if (!vertical) {
@@ -415,7 +399,7 @@ void SkinStyle::drawAlong(QPainter* painter, const QString& section, const QRect
     }
     // A bar's pictures are drawn lying down; standing up, they turn, so their light side
     // stays at the same edge of the bar.
-    const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const qreal scale = pixelRatio(painter);
     QImage image = m_skins.paint(section, rect.size().transposed(), FrameState::Normal, scale);
     if (image.isNull())
         return;
@@ -429,12 +413,8 @@ void SkinStyle::drawTickMarks(const QStyleOptionComplex* option, QPainter* paint
     const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
     if (!slider)
         return;
-    // Where Fusion puts them, in the colour of the skin's edges (the track's outline).
-    const QImage track = m_skins.paint(kTrack, QSize(24, 24));
-    QColor edge = track.isNull() ? QColor() : track.pixelColor(0, track.height() / 2);
-    if (!edge.isValid() || edge.alpha() < 128)
-        edge = slider->palette.color(QPalette::Mid);
-    edge.setAlpha(255);
+    // Where Fusion puts them, in the colour of the skin's edges.
+    const QColor edge = m_edge.isValid() ? m_edge : slider->palette.color(QPalette::Mid);
     const bool horizontal = slider->orientation == Qt::Horizontal;
     const int tickSize = proxy()->pixelMetric(PM_SliderTickmarkOffset, slider, widget);
     const int available = proxy()->pixelMetric(PM_SliderSpaceAvailable, slider, widget);
