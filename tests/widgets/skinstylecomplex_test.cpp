@@ -1,4 +1,6 @@
+#include "../skin/zipfixture.h"
 #include "skin/skinmanager.h"
+#include "testsupport.h"
 #include "widgets/skinstyle.h"
 
 #include <QPainter>
@@ -7,6 +9,7 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -517,6 +520,51 @@ TEST_F(SkinStyleComplex, TabsShowTheCurrentOneFromItsOwnSection) {
             << name.toStdString();
         EXPECT_EQ(textPixels(draw(QStyle::CE_TabBarTab, QStyle::State_Enabled)), 0)
             << name.toStdString();
+    }
+}
+
+// A skin that lacks any section a control is drawn from leaves the whole control to Fusion,
+// never a mixture of the skin's parts and Fusion's: this one has only the track.
+TEST_F(SkinStyleComplex, AControlMissingASectionIsFusions) {
+    const QByteArray ini = "[GLOBALINFO]\r\nAUTHOR=Me\r\n[MAIN]\r\nImage=face.svg\r\n"
+                           "[TRACKBAR]\r\nImage=face.svg\r\nMargins=2,2,2,2\r\n";
+    const QByteArray face = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\">"
+                            "<rect width=\"8\" height=\"8\" fill=\"#336699\"/></svg>";
+    QTemporaryDir folder;
+    test::writeFile(folder.filePath("Bare.asz"),
+                    test::makeZip({{"skin.ini", ini}, {"face.svg", face}}));
+    skins.setSkinFolders({folder.path()});
+    ASSERT_TRUE(skins.setCurrentName("Bare"));
+
+    const auto combo = comboOption(false, QStyle::State_Enabled);
+    const auto spin = spinOption(QStyle::SC_SpinBoxUp, QStyle::State_Enabled);
+    const auto slider = sliderOption(Qt::Horizontal, QStyle::State_Enabled);
+    const auto scroll = scrollOption(QStyle::SC_ScrollBarSlider, QStyle::State_Enabled);
+    for (const auto& [control, option] :
+         std::vector<std::pair<QStyle::ComplexControl, const QStyleOptionComplex*>>{
+             {QStyle::CC_ComboBox, &combo},
+             {QStyle::CC_SpinBox, &spin},
+             {QStyle::CC_Slider, &slider},
+             {QStyle::CC_ScrollBar, &scroll}})
+        EXPECT_EQ(drawComplex(style, control, *option).image,
+                  drawComplex(*fusion, control, *option).image)
+            << control;
+
+    const auto progress = progressOption(Qt::Horizontal, 40);
+    QStyleOptionTab tab;
+    tab.rect = QRect(0, 0, 80, 24);
+    tab.text = QStringLiteral("Tab");
+    tab.state = QStyle::State_Enabled | QStyle::State_Selected;
+    for (const auto& [element, option] :
+         std::vector<std::pair<QStyle::ControlElement, const QStyleOption*>>{
+             {QStyle::CE_ProgressBar, &progress}, {QStyle::CE_TabBarTab, &tab}}) {
+        const auto draw = [&](const QStyle& with) {
+            QImage image = canvas(option->rect.size());
+            QPainter painter(&image);
+            with.drawControl(element, option, &painter);
+            return image;
+        };
+        EXPECT_EQ(draw(style), draw(*fusion)) << element;
     }
 }
 
