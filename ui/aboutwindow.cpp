@@ -2,6 +2,7 @@
 
 #include "core/language.h"
 #include "core/version.h"
+#include "widgets/skinwindowframe.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -13,11 +14,12 @@ namespace qor {
 
 namespace {
 
-constexpr QSize kSize{293, 192};
+// Below the skin's title bar.
+constexpr QSize kSize{293, 192 + SkinWindowFrame::kTitleHeight};
 
 } // namespace
 
-AboutWindow::AboutWindow(QWidget* parent)
+AboutWindow::AboutWindow(const skin::SkinManager& skins, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint)
     , m_icon(new QLabel(this))
@@ -65,6 +67,7 @@ AboutWindow::AboutWindow(QWidget* parent)
     layout->addWidget(m_links, 7, 0, 1, 2);
     layout->addWidget(ok, 7, 2);
     layout->setColumnStretch(1, 1);
+    SkinWindowFrame::attach(*this, skins, QStringLiteral("ABOUT_TITLE"), false);
 }
 
 QString AboutWindow::buildText() {

@@ -214,7 +214,7 @@ void MainWindow::connectControls() {
     connect(a.openUrl, &QAction::triggered, m_open, &OpenCommands::openUrl);
     connect(m_mute, &QAbstractButton::clicked, &m_engine, &PlaybackEngine::setMute);
     connect(a.about, &QAction::triggered, this, [this] {
-        AboutWindow about(this);
+        AboutWindow about(m_skins, this);
         about.exec();
     });
     connect(m_playlistButton, &QAbstractButton::clicked, this, &MainWindow::togglePlaylist);

@@ -118,7 +118,7 @@ TForm4::TForm4(const OptionsContext& context, QWidget* parent)
     , m_context(context)
     , m_barLayout(nullptr) {
     setObjectName(QStringLiteral("TForm4"));
-    setFixedSize(kClientSize);
+    setFixedSize(kClientSize + QSize(0, kClientTop));
 
     // With every group open the buttons are taller than the bar: it scrolls.
     auto* scroller = new QScrollArea(this);
@@ -154,6 +154,7 @@ TForm4::TForm4(const OptionsContext& context, QWidget* parent)
     // The main menu, the tray menu, the main window's button and the hotkey share the command.
     connect(m_context.mainWindow.actions().options, &QAction::triggered, this,
             &TForm4::showOptions);
+    SkinWindowFrame::attach(*this, m_context.skins, QStringLiteral("OPTN_TITLE"), false);
 }
 
 TForm4::~TForm4() = default;

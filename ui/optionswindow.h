@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/optionscontext.h"
+#include "widgets/skinwindowframe.h"
 
 #include <QList>
 #include <QPointer>
@@ -36,8 +37,10 @@ public:
         InterfaceSkins,
         InterfaceLang,
     };
+    // What shows below the skin's title bar; the button bar's place is in the window.
     static constexpr QSize kClientSize{550, 288};
-    static constexpr QRect kBar{6, 6, 185, 271};
+    static constexpr int kClientTop = SkinWindowFrame::kTitleHeight;
+    static constexpr QRect kBar{6, kClientTop + 6, 185, 271};
     static constexpr int kShowAnimationMs = 280;
 
     explicit TForm4(const OptionsContext& context, QWidget* parent = nullptr);

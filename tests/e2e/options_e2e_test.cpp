@@ -85,9 +85,10 @@ protected:
         return player;
     }
 
-    // A place in a window of the player, from the top left corner of its inside.
+    // A place in a window of the player, from the top left corner of its inside (below its
+    // title bar).
     QPoint at(const QString& window, QPoint inside) {
-        return geometryOf(window).topLeft() + inside;
+        return geometryOf(window).topLeft() + QPoint(0, kTitleBar) + inside;
     }
     // The options window below the main window, out of the way of its menu and pictures.
     void moveAside(const QString& options) {
@@ -148,11 +149,11 @@ TEST_F(OptionsUnderX, OpensByItsKeyCentredOnTheScreen) {
     const QString options = openOptions(*player);
     ASSERT_FALSE(options.isEmpty()) << "the options window did not open";
     const QRect place = geometryOf(options);
-    EXPECT_EQ(place.size(), QSize(550, 288));
+    EXPECT_EQ(place.size(), QSize(550, kTitleBar + 288));
     EXPECT_LE(std::abs(place.center().x() - 512), 2);
     EXPECT_LE(std::abs(place.center().y() - 384), 2);
     // The output page has faded in: its lists are drawn right of the bar.
-    const QRect page = QRect(place.x() + 191, place.y() + 6, 347, 271);
+    const QRect page = QRect(place.x() + 191, place.y() + kTitleBar + 6, 347, 271);
     EXPECT_TRUE(QTest::qWaitFor([&] { return colours(grab(page)) > 20; }, deadline(5000)))
         << "the page was not drawn";
     saveArtefact(place, "options-output-page.png");
@@ -188,7 +189,7 @@ TEST_F(OptionsUnderX, ChangingTheRateGoesOnWhereTheTrackWas) {
     QTest::qWait(std::max<qint64>(0, 4000 - playing.elapsed()));
 
     // The rate list, the third of the page: 44100 Hz, and the one below it.
-    const QPoint rateList = geometryOf(options).topLeft() + QPoint(364, 166);
+    const QPoint rateList = at(options, QPoint(364, 166));
     const QStringList known = windowsOf(player->processId());
     click(rateList);
     ASSERT_TRUE(waitForWindows(*player, known.size() + 1)) << "the list did not open";

@@ -29,6 +29,8 @@ constexpr QPoint kIcon{335 + 7 + 12, 235 + 6 + 12};
 constexpr QPoint kPreviousButton{335 + 8 + 11, 235 + 106 + 11};
 constexpr QPoint kStopButton{335 + 60 + 11, 235 + 106 + 11};
 constexpr QPoint kNextButton{335 + 86 + 11, 235 + 106 + 11};
+// The skin's title bar over the top of the player's own windows (all but the main window).
+constexpr int kTitleBar = 20;
 // The playlist window below it: the list starts 15 pixels in (the level bar) and 27 down (the
 // tabs), entries are 30 high; "Add" is the first button under the list.
 constexpr QRect kPlaylistWindow{335, 375, 330, 230};

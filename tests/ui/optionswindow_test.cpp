@@ -3,6 +3,7 @@
 #include "core/config.h"
 #include "core/language.h"
 #include "core/programfolder.h"
+#include "framedwindow.h"
 #include "optionsfixture.h"
 #include "ui/interfacelang.h"
 #include "ui/interfaceskins.h"
@@ -34,7 +35,8 @@ class OptionsWindowTest : public test::OptionsFixture {};
 
 TEST_F(OptionsWindowTest, FirstShowLandsOnTheOutputPage) {
     EXPECT_EQ(options.currentPage(), nullptr);
-    EXPECT_EQ(options.size(), QSize(550, 288));
+    // The client area of its own size under the skin's title bar.
+    EXPECT_EQ(options.size(), QSize(550, 288 + SkinWindowFrame::kTitleHeight));
     main.actions().options->trigger();
     ASSERT_TRUE(options.isVisible());
     EXPECT_EQ(options.windowTitle(), "Настройки");
@@ -44,8 +46,9 @@ TEST_F(OptionsWindowTest, FirstShowLandsOnTheOutputPage) {
     ASSERT_TRUE(qobject_cast<TSystemGeneral*>(options.currentPage()));
     EXPECT_TRUE(options.pageButton(PageId::SystemGeneral)->isChecked());
     // Right of the bar, as high as it, 12 pixels short of the window's right edge.
-    EXPECT_EQ(options.currentPage()->geometry(), QRect(191, 6, 347, 271));
+    EXPECT_EQ(options.currentPage()->geometry(), QRect(191, 26, 347, 271));
     EXPECT_TRUE(options.currentPage()->isVisible());
+    EXPECT_TRUE(test::wearsTitleBar(options, QStringLiteral("OPTN_TITLE"), false));
 
     // Later shows keep the page the user left.
     options.buildPage(PageId::PlayerTray);
@@ -99,7 +102,7 @@ TEST_F(OptionsWindowTest, EachButtonBuildsItsPageAndFreesTheOneBefore) {
             EXPECT_TRUE(c.isOfClass(page)) << c.caption.toStdString();
             EXPECT_EQ(options.currentPageId(), c.id);
             EXPECT_TRUE(button->isChecked());
-            EXPECT_EQ(page->geometry(), QRect(191, 6, 347, 271));
+            EXPECT_EQ(page->geometry(), QRect(191, 26, 347, 271));
             freeGivenUpPages();
             EXPECT_TRUE(before.isNull());
         }

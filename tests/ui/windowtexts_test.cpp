@@ -15,6 +15,7 @@
 #include "ui/playeractions.h"
 #include "ui/playlistwindow.h"
 #include "ui/queuemanager.h"
+#include "widgets/skinwindowframe.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -180,11 +181,11 @@ TEST_P(WindowTexts, QueueManager) {
 }
 
 TEST_P(WindowTexts, AboutWindow) {
-    AboutWindow about;
+    AboutWindow about(skins);
     about.setWindowIcon(QIcon(QStringLiteral(":/icons/qor-player.svg"))); // the main window's
     about.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
-    EXPECT_EQ(about.size(), QSize(293, 192));
+    EXPECT_EQ(about.size(), QSize(293, 192 + SkinWindowFrame::kTitleHeight));
     expectTextsFit(about);
 }
 
