@@ -21,6 +21,7 @@
 #include "ui/queuemanager.h"
 #include "ui/trackinfowindow.h"
 #include "ui/trackitemdelegate.h"
+#include "widgets/skinwindowframe.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -110,7 +111,7 @@ PlaylistWindow::PlaylistWindow(PlaybackEngine& engine, PlayerState& state, Playl
     , m_next(new QPushButton(QStringLiteral(">>"), m_search))
     , m_total(new QLabel(this))
     , m_items(std::make_unique<Items>()) {
-    m_queueManager = new QueueManager(engine, state, this);
+    m_queueManager = new QueueManager(engine, state, skins, this);
     setObjectName(QStringLiteral("PlaylistWindow"));
     setMinimumSize(kMinimum);
     setAcceptDrops(true);
@@ -190,6 +191,7 @@ PlaylistWindow::PlaylistWindow(PlaybackEngine& engine, PlayerState& state, Playl
     m_leftLevel->setVisible(levels);
     m_rightLevel->setVisible(levels);
     applySkin();
+    SkinWindowFrame::attach(*this, skins, QStringLiteral("PLS_TITLE"), true);
     retranslate();
     showList(tabs.activeIndex());
     resize(kMinimum);
@@ -601,14 +603,14 @@ void PlaylistWindow::showTrackInformation() {
     const QString title = language.text(texts::Tags::TrackInfo);
     if (const auto fields = trackinfo::fileFields(path, language)) {
         if (!m_infoWindow)
-            m_infoWindow = new TrackInfoWindow(this);
+            m_infoWindow = new TrackInfoWindow(m_skins, this);
         m_infoWindow->show(title, title, *fields);
     }
     const SoundStream* stream = m_engine.stream();
     if (stream && m_state.CurrentTrack.NetStream && entry::isStreamAddress(path) &&
         path == m_state.CurrentTrack.FileName) {
         if (!m_streamWindow)
-            m_streamWindow = new StreamInfoWindow(this);
+            m_streamWindow = new StreamInfoWindow(m_skins, this);
         using namespace texts::NetStream;
         m_streamWindow->show(
             {language.text(Type), language.text(Name), language.text(Value), language.text(Size)},
@@ -792,12 +794,15 @@ void PlaylistWindow::layOut() {
     const bool levels = !m_leftLevel->isHidden();
     const int side = levels ? kLevelWidth + 6 : 4;
     const int listWidth = width() - 2 * side;
+    // Everything starts below the skin's title bar.
+    const int top = SkinWindowFrame::kTitleHeight + 2;
     const int bottom = height() - kButtonHeight - 6;
-    m_tabBar->setGeometry(side, 2, listWidth, kTabHeight);
-    m_view->setGeometry(side, 2 + kTabHeight, listWidth, bottom - 2 - kTabHeight - 2);
-    m_leftLevel->setGeometry(3, 2 + kTabHeight, kLevelWidth, bottom - 4 - kTabHeight);
-    m_rightLevel->setGeometry(width() - 3 - kLevelWidth, 2 + kTabHeight, kLevelWidth,
-                              bottom - 4 - kTabHeight);
+    const int listTop = top + kTabHeight;
+    m_tabBar->setGeometry(side, top, listWidth, kTabHeight);
+    m_view->setGeometry(side, listTop, listWidth, bottom - 2 - listTop);
+    m_leftLevel->setGeometry(3, listTop, kLevelWidth, bottom - 2 - listTop);
+    m_rightLevel->setGeometry(width() - 3 - kLevelWidth, listTop, kLevelWidth,
+                              bottom - 2 - listTop);
     // The row under the list runs below the level bars, from edge to edge.
     int x = kRowMargin;
     for (QPushButton* button : {m_add, m_del, m_sort, m_misc}) {

@@ -6,6 +6,7 @@
 #include "playlist/tracklist.h"
 #include "ui/entrydragmover.h"
 #include "ui/trackitemdelegate.h"
+#include "widgets/skinwindowframe.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -15,7 +16,8 @@
 
 namespace qor {
 
-QueueManager::QueueManager(PlaybackEngine& engine, PlayerState& state, QWidget* parent)
+QueueManager::QueueManager(PlaybackEngine& engine, PlayerState& state,
+                           const skin::SkinManager& skins, QWidget* parent)
     : QWidget(parent, Qt::Tool)
     , m_engine(engine)
     , m_state(state)
@@ -27,7 +29,8 @@ QueueManager::QueueManager(PlaybackEngine& engine, PlayerState& state, QWidget* 
     , m_remove(new QPushButton(this))
     , m_clear(new QPushButton(this)) {
     setObjectName(QStringLiteral("QueueManager"));
-    resize(330, 231);
+    // The list keeps its room below the skin's title bar.
+    resize(330, 231 + SkinWindowFrame::kTitleHeight);
     // Like the playlist's items, but always two lines, no playing entry, a fixed "no info".
     m_delegate->setNoInfoText(QStringLiteral("no info"));
     m_view->setItemDelegate(m_delegate);
@@ -62,6 +65,7 @@ QueueManager::QueueManager(PlaybackEngine& engine, PlayerState& state, QWidget* 
     connect(m_view, &QListView::doubleClicked, this,
             [this](const QModelIndex& index) { m_engine.playQueued(index.row()); });
     connect(&engine, &PlaybackEngine::queueChanged, this, &QueueManager::refresh);
+    SkinWindowFrame::attach(*this, skins, QStringLiteral("QUEUE_TITL"), true);
     retranslate();
     refresh();
 }

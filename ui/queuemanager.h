@@ -7,6 +7,9 @@ class QPushButton;
 
 namespace qor {
 
+namespace skin {
+class SkinManager;
+}
 class PlaybackEngine;
 class TrackItemDelegate;
 class TrackList;
@@ -18,7 +21,8 @@ struct PlayerState;
 class QueueManager : public QWidget {
     Q_OBJECT
 public:
-    QueueManager(PlaybackEngine& engine, PlayerState& state, QWidget* parent = nullptr);
+    QueueManager(PlaybackEngine& engine, PlayerState& state, const skin::SkinManager& skins,
+                 QWidget* parent = nullptr);
     ~QueueManager() override;
 
     TrackList& entries() const { return *m_entries; }

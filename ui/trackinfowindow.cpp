@@ -1,6 +1,7 @@
 #include "ui/trackinfowindow.h"
 
 #include "platform/filemanager.h"
+#include "widgets/skinwindowframe.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -14,7 +15,7 @@
 
 namespace qor {
 
-TrackInfoWindow::TrackInfoWindow(QWidget* parent)
+TrackInfoWindow::TrackInfoWindow(const skin::SkinManager& skins, QWidget* parent)
     : QWidget(parent, Qt::Tool)
     , m_group(new QGroupBox(this))
     , m_form(new QFormLayout(m_group)) {
@@ -23,6 +24,7 @@ TrackInfoWindow::TrackInfoWindow(QWidget* parent)
     layout->addWidget(m_group);
     m_form->setLabelAlignment(Qt::AlignRight);
     setMinimumWidth(360);
+    SkinWindowFrame::attach(*this, skins, QStringLiteral("TAGS_V_TITLE"), true);
 }
 
 void TrackInfoWindow::show(const QString& title, const QString& groupTitle,
@@ -73,7 +75,7 @@ QStringList TrackInfoWindow::values() const {
     return values;
 }
 
-StreamInfoWindow::StreamInfoWindow(QWidget* parent)
+StreamInfoWindow::StreamInfoWindow(const skin::SkinManager& skins, QWidget* parent)
     : QWidget(parent, Qt::Tool)
     , m_table(new QTreeWidget(this)) {
     setObjectName(QStringLiteral("StreamInfoWindow"));
@@ -82,7 +84,8 @@ StreamInfoWindow::StreamInfoWindow(QWidget* parent)
     layout->addWidget(m_table);
     m_table->setRootIsDecorated(false);
     m_table->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    resize(460, 260);
+    resize(460, 260 + SkinWindowFrame::kTitleHeight);
+    SkinWindowFrame::attach(*this, skins, QStringLiteral("TAGS_V_TITLE"), true);
 }
 
 void StreamInfoWindow::show(const QStringList& headers, const QList<QStringList>& rows) {

@@ -10,12 +10,16 @@ class QTreeWidget;
 
 namespace qor {
 
+namespace skin {
+class SkinManager;
+}
+
 // A read-only window of a track's fields (the WMA and WAV information); its last field is the
 // file's location, with a button that shows the file in the file manager.
 class TrackInfoWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TrackInfoWindow(QWidget* parent = nullptr);
+    explicit TrackInfoWindow(const skin::SkinManager& skins, QWidget* parent = nullptr);
 
     void show(const QString& title, const QString& groupTitle,
               const QList<trackinfo::Field>& fields);
@@ -31,7 +35,7 @@ private:
 class StreamInfoWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit StreamInfoWindow(QWidget* parent = nullptr);
+    explicit StreamInfoWindow(const skin::SkinManager& skins, QWidget* parent = nullptr);
 
     void show(const QStringList& headers, const QList<QStringList>& rows);
     QTreeWidget* table() const { return m_table; }

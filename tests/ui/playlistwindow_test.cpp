@@ -1,6 +1,7 @@
 // The playlist window offscreen: how an entry is drawn, quick search, the tab commands.
 #include "core/config.h"
 #include "core/language.h"
+#include "framedwindow.h"
 #include "playback/playbackengine.h"
 #include "playerparts.h"
 #include "playlist/playlisttabs.h"
@@ -611,6 +612,22 @@ TEST_F(PlaylistWindowTest, QueueManagerFollowsAndChangesTheQueue) {
     EXPECT_TRUE(shown.entries().isEmpty());
     // Its items say "no info" in the fixed text and never mark a playing entry.
     EXPECT_EQ(manager.findChild<TrackItemDelegate*>()->detailsLine(kBare), "MP3 :: no info");
+}
+
+// Both windows wear their title bars; the first run's 330 x 230 is the whole playlist window,
+// bar and all, below the main window; their close buttons only hide them.
+TEST_F(PlaylistWindowTest, WindowsWearTheirTitleBarsAndTheirCloseButtonsHide) {
+    window.restoreFromSettings(QRect(335, 235, 330, 140));
+    EXPECT_EQ(window.geometry(), QRect(335, 375, 330, 230));
+    QueueManager& manager = *window.queueManager();
+    manager.show();
+    for (const auto& [shown, section] :
+         {std::pair<QWidget*, const char*>{&manager, "QUEUE_TITL"}, {&window, "PLS_TITLE"}}) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+        EXPECT_TRUE(test::wearsTitleBar(*shown, QLatin1StringView(section), true)) << section;
+        QTest::mouseClick(shown->findChild<SkinWindowFrame*>()->closeButton(), Qt::LeftButton);
+        EXPECT_FALSE(shown->isVisible()) << section;
+    }
 }
 
 TEST(AddUrlDialog, AnAddressMakesAStreamEntry) {

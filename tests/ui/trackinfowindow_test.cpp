@@ -1,8 +1,11 @@
 #include "core/language.h"
+#include "framedwindow.h"
 #include "playback/trackinformation.h"
+#include "skin/skinmanager.h"
 #include "testsupport.h"
 #include "ui/trackinfowindow.h"
 
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -11,12 +14,13 @@ using namespace qor;
 namespace {
 
 TEST(TrackInfoWindow, WindowsShowTheirFields) {
-    TrackInfoWindow window;
+    skin::SkinManager skins;
+    TrackInfoWindow window(skins);
     window.show("Info", "Информация о треке",
                 {{"A", "one"}, {"Comments", "two\nlines", true}, {"Path", "/music/x.wav"}});
     EXPECT_EQ(window.values(), QStringList({"one", "/music/x.wav"}));
 
-    StreamInfoWindow stream;
+    StreamInfoWindow stream(skins);
     const auto rows = trackinfo::streamRows(
         {{TagField::Icecast, "icy-name", "Radio"}, {TagField::VorbisComment, "TITLE", "Song"}},
         LanguageFile(QString()));
@@ -26,6 +30,13 @@ TEST(TrackInfoWindow, WindowsShowTheirFields) {
     EXPECT_EQ(stream.table()->topLevelItemCount(), 2);
     stream.show({"Тип", "Название", "Значение", "Размер"}, {});
     EXPECT_EQ(stream.table()->topLevelItemCount(), 0); // a stream without fields: an empty list
+
+    // Both wear the information title bar, resizable as their lists are long.
+    for (QWidget* shown : std::initializer_list<QWidget*>{&window, &stream}) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+        EXPECT_TRUE(test::wearsTitleBar(*shown, QStringLiteral("TAGS_V_TITLE"), true))
+            << shown->objectName().toStdString();
+    }
 }
 
 } // namespace

@@ -176,7 +176,7 @@ TEST_P(WindowTexts, QueueManager) {
     QueueManager& manager = *window.queueManager();
     manager.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&manager));
-    EXPECT_EQ(manager.size(), QSize(330, 231));
+    EXPECT_EQ(manager.size(), QSize(330, 231 + SkinWindowFrame::kTitleHeight));
     expectTextsFit(manager);
 }
 
