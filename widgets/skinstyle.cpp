@@ -198,9 +198,10 @@ void SkinStyle::drawFocus(QPainter* painter, const QRect& rect, const QStyleOpti
 bool SkinStyle::drawButtonPanel(const QStyleOption* option, QPainter* painter,
                                 const QWidget* widget) const {
     const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
-    // A flat button shows no face until it is pressed.
+    // A flat button shows its face only under the mouse or pressed, as an auto-raise tool
+    // button does.
     if (button && (button->features & QStyleOptionButton::Flat) &&
-        !(option->state & (State_Sunken | State_On)))
+        !(option->state & (State_Sunken | State_On | State_MouseOver)))
         return false;
     if (!drawSection(painter, buttonSection(widget), option->rect, frameState(option)))
         return false;
@@ -345,6 +346,15 @@ void SkinStyle::drawControl(ControlElement element, const QStyleOption* option, 
         drawTab(element, option, painter, widget))
         return;
     switch (element) {
+    case CE_PushButtonBevel:
+        // Fusion leaves a flat button bare until it is down; under the mouse it shows its face
+        // here (the rest of the bevel, a menu arrow, is still Fusion's).
+        if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+            button && (button->features & QStyleOptionButton::Flat) &&
+            (option->state & State_MouseOver) && enabled(option) &&
+            !(option->state & (State_Sunken | State_On)))
+            drawButtonPanel(option, painter, widget);
+        break;
     case CE_PushButtonLabel:
         // A link button's caption is written in the link colour.
         if (buttonSection(widget) == kWebButton) {

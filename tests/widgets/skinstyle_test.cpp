@@ -137,6 +137,12 @@ TEST_F(SkinStyleTest, ControlsAreTheirSectionsInEachState) {
          FrameState::Pressed},
         {"button disabled", button([](QPushButton* b) { b->setEnabled(false); }), "BUTTON",
          FrameState::Disabled},
+        {"flat button", button([](QPushButton* b) { b->setFlat(true); }), "", FrameState::Normal},
+        {"flat button under the mouse", button([](QPushButton* b) {
+             b->setFlat(true);
+             b->setAttribute(Qt::WA_UnderMouse);
+         }),
+         "BUTTON", FrameState::Hot},
         {"big button",
          button([](QPushButton* b) { b->setProperty(SkinStyle::kButtonKind, "big"); }),
          "BUTTON_BIG", FrameState::Normal},
