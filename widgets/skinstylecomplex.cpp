@@ -13,6 +13,7 @@
 #include <QSlider>
 #include <QStyleOption>
 #include <QTabBar>
+#include <cmath>
 #include <initializer_list>
 
 namespace qor {
@@ -100,6 +101,19 @@ void drawPlusMinus(QPainter* painter, const QRect& rect, bool plus, const QColor
     painter->fillRect(QRect(c.x() - arm, c.y(), 2 * arm + 1, 1), color);
     if (plus)
         painter->fillRect(QRect(c.x(), c.y() - arm, 1, 2 * arm + 1), color);
+}
+
+// How far apart two colours are to the eye: the ratio of their relative luminances (1 to 21).
+qreal contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](qreal v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const qreal la = luminance(a);
+    const qreal lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // A disabled control, drawn whole into a layer that is faded into its background, so its parts
@@ -324,6 +338,18 @@ bool SkinStyle::drawProgressBar(ControlElement element, const QStyleOption* opti
         });
         if (bar->textVisible) {
             part.rect = proxy()->subElementRect(SE_ProgressBarLabel, bar, widget);
+            // Over the covered part Fusion writes in the selection's text colour, which the
+            // skin chose for its selection, not for this picture: the text there takes the
+            // skin's text or field colour, whichever stands out more.
+            const QImage covered = m_skins.paint(kCompleted, QSize(24, 12));
+            if (!covered.isNull() && covered.pixelColor(12, 6).alpha() == 255) {
+                const QColor under = covered.pixelColor(12, 6);
+                const QColor text = part.palette.color(QPalette::Text);
+                const QColor field = part.palette.color(QPalette::Base);
+                part.palette.setColor(QPalette::HighlightedText,
+                                      contrast(text, under) >= contrast(field, under) ? text
+                                                                                      : field);
+            }
             proxy()->drawControl(CE_ProgressBarLabel, &part, painter, widget);
         }
         return true;
