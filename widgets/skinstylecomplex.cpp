@@ -9,12 +9,13 @@
 #include <QAbstractSpinBox>
 #include <QDateTime>
 #include <QPainter>
-#include <QPainterPath>
 #include <QSlider>
 #include <QStyleOption>
 #include <QTabBar>
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <tuple>
 
 namespace qor {
 
