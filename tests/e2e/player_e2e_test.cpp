@@ -220,6 +220,15 @@ void writeSettings(const QString& home, const QByteArray& ini) {
     test::writeFile(home + "/QOR.ini", ini);
 }
 
+// The mean brightness of a picture, 0..255.
+double meanBrightness(const QImage& image) {
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += qGray(image.pixel(x, y));
+    return image.isNull() ? 0 : sum / (image.width() * image.height());
+}
+
 constexpr QPoint kMinimiseButton{335 + 289 + 8, 235 + 9 + 8};
 // The tray panel's restore button, from the panel's top-left corner.
 constexpr QPoint kPanelRestore{228 + 8, 2 + 8};
@@ -372,10 +381,12 @@ TEST_F(PlayerUnderX, TrayPanelKeepsClearOfABottomTrayAndFollowsTheVolume) {
     terminate(*player);
 }
 
-// Pictures of the windows as a user sees them, kept with the test's artefacts: the main
-// window playing generated music with the block spectrum, the playlist window with a long
-// list, About, the confirmation before deleting a file from the disk, and the queue manager.
-// Only windows that do not appear fail the test, never their looks.
+// Pictures of the windows as a user sees them, in the built-in dark skin and in the light one,
+// kept with the test's artefacts (named with the skin): the main window playing generated music
+// with the block spectrum, the playlist window with a long list, About, the confirmation before
+// deleting a file from the disk, and the queue manager. Windows that do not appear fail the
+// test, and so does a playlist window that stays dark in the light skin: every window takes
+// the skin's colours, not only the main window.
 TEST_F(PlayerUnderX, PicturesOfTheWindows) {
     ASSERT_TRUE(startWindowManager());
     // Music of a kind: a plucked tune over a bass and a noisy beat.
@@ -397,7 +408,6 @@ TEST_F(PlayerUnderX, PicturesOfTheWindows) {
     test::runTool("sox", {"-m", scratch.filePath("tune.wav"), scratch.filePath("beat.wav"),
                           scratch.filePath("bass.wav"), music, "norm", "-3"});
     // A long list: sixty short generated tracks, as the list file of a player that ran before.
-    QDir(home.path()).mkpath("Pls");
     QByteArray list;
     for (int i = 1; i <= 60; ++i) {
         const QString file =
@@ -411,98 +421,123 @@ TEST_F(PlayerUnderX, PicturesOfTheWindows) {
                     .arg(i % 60, 2, 10, QLatin1Char('0'))
                     .toUtf8();
     }
-    test::writeFile(home.filePath("Pls/Default.qorp"), list);
-    writeSettings(home.path(), "[Visualisation]\nType=2\n[Playlist]\nVisible=1\n");
     m_env.insert("QOR_AUDIO_SINK", "fakesink sync=true");
-    auto player = startPlayer(playerBinary(), {"--home", home.path()});
-    ASSERT_TRUE(waitForWindows(*player, 2));
-    const QString playlist = windowTitled(*player, "^Плейлист");
 
-    ASSERT_TRUE(handOver({music}));
-    ASSERT_TRUE(changesWithinASecond(kTimeDigits)) << "the time display does not move";
-    QTest::qWait(1000); // the running string has slid in, the bars are up
-    moveTo({1000, 10}); // the pointer out of the pictures
-    saveArtefact(kMainWindow, "main-window-playing-block.png");
-    saveArtefact(frameOf(playlist), "playlist-window-long-list.png");
+    // One run of the player in a skin, from a home of its own made anew (the list, no queue,
+    // nothing played yet); brightness is the mean of the playlist window's picture.
+    const auto picturesIn = [&](const QString& skin, double& brightness) {
+        QDir(home.path()).removeRecursively();
+        QDir().mkpath(home.filePath("Pls"));
+        test::writeFile(home.filePath("Pls/Default.qorp"), list);
+        QByteArray settings = "[Visualisation]\nType=2\n[Playlist]\nVisible=1\n";
+        if (skin != QLatin1StringView("DorvanStyle"))
+            settings += "[Skin]\nName=" + skin.toUtf8() + "\n";
+        writeSettings(home.path(), settings);
+        const auto picture = [&](const char* name) {
+            return QStringLiteral("%1-%2.png").arg(QLatin1StringView(name), skin);
+        };
+        auto player = startPlayer(playerBinary(), {"--home", home.path()});
+        ASSERT_TRUE(waitForWindows(*player, 2));
+        const QString playlist = windowTitled(*player, "^Плейлист");
 
-    // About, from the main menu (its last items: About, then Exit).
-    const auto menuItem = [&](QPoint opener, const QStringList& keys, const char* what) {
-        const QStringList known = windowsOf(player->processId());
-        click(opener);
-        EXPECT_TRUE(waitForWindows(*player, known.size() + 1)) << what << ": no menu";
-        QTest::qWait(test::deadline(200));
-        for (const QString& key : keys) {
-            xdotool({"key", key});
-            QTest::qWait(test::deadline(100));
+        ASSERT_TRUE(handOver({music}));
+        ASSERT_TRUE(changesWithinASecond(kTimeDigits)) << "the time display does not move";
+        QTest::qWait(1000); // the running string has slid in, the bars are up
+        moveTo({1000, 10}); // the pointer out of the pictures
+        saveArtefact(kMainWindow, picture("main-window-playing-block"));
+        saveArtefact(frameOf(playlist), picture("playlist-window-long-list"));
+        brightness = meanBrightness(
+            QImage(QStringLiteral(QOR_TEST_ARTEFACTS "/") + picture("playlist-window-long-list")));
+
+        // About, from the main menu (its last items: About, then Exit).
+        const auto menuItem = [&](QPoint opener, const QStringList& keys, const char* what) {
+            const QStringList known = windowsOf(player->processId());
+            click(opener);
+            EXPECT_TRUE(waitForWindows(*player, known.size() + 1)) << what << ": no menu";
+            QTest::qWait(test::deadline(200));
+            for (const QString& key : keys) {
+                xdotool({"key", key});
+                QTest::qWait(test::deadline(100));
+            }
+            return waitForNewWindow(*player, known);
+        };
+        const QString about = menuItem(kIcon, {"Up", "Up", "Return"}, "About");
+        ASSERT_FALSE(about.isEmpty()) << "About did not open";
+        QTest::qWait(test::deadline(500));
+        moveTo({1000, 10});
+        saveArtefact(frameOf(about), picture("about"));
+        xdotool({"windowactivate", "--sync", about});
+        xdotool({"key", "Escape"});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !mapped(about); }, test::deadline(5000)));
+
+        // The confirmation before a file is deleted from the disk: one entry selected, then the
+        // delete button's menu, "Удалить...", and its item for the disk. Where that item sits in
+        // the submenu is the playlist window's; the others there are harmless here (no entry is
+        // missing or twice in the list), so each place is tried until the question shows.
+        // Places in the playlist window, which the window manager has framed.
+        const QPoint inPlaylist = geometryOf(playlist).topLeft() - kPlaylistWindow.topLeft();
+        const QPoint firstEntry = kFirstEntry + inPlaylist;
+        const QPoint secondEntry = firstEntry + QPoint(0, 30);
+        const QPoint deleteButton = kAddButton + inPlaylist + QPoint(32, 0);
+        QString confirmation;
+        for (const QString& down : {QStringLiteral("2"), QStringLiteral("1")}) {
+            click(secondEntry);
+            QStringList keys{"Down", "Down", "Down", "Right"};
+            for (int i = 0; i < down.toInt(); ++i)
+                keys << "Down";
+            keys << "Return";
+            confirmation = menuItem(deleteButton, keys, "Delete");
+            if (!confirmation.isEmpty())
+                break;
         }
-        return waitForNewWindow(*player, known);
+        ASSERT_FALSE(confirmation.isEmpty()) << "no confirmation before deleting from the disk";
+        QTest::qWait(test::deadline(500));
+        moveTo({1000, 10});
+        saveArtefact(frameOf(confirmation), picture("confirm-delete-from-disk"));
+        xdotool({"windowactivate", "--sync", confirmation});
+        xdotool({"key", "Escape"}); // No
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !mapped(confirmation); }, test::deadline(5000)));
+        for (int i = 1; i <= 60; ++i) {
+            EXPECT_TRUE(QFileInfo::exists(
+                scratch.filePath(QStringLiteral("track%1.wav").arg(i, 2, 10, QLatin1Char('0')))))
+                << "track " << i << " was deleted after No";
+        }
+
+        // Three entries queued through the list's menu (Play, Add, Queue > Add to queue), then
+        // the queue manager from the main menu (Open, Queue manager).
+        for (int row = 0; row < 3; ++row) {
+            const QPoint entry = firstEntry + QPoint(0, 30 * row);
+            click(entry);
+            const QStringList known = windowsOf(player->processId());
+            moveTo(entry);
+            xdotool({"click", "3"});
+            ASSERT_TRUE(waitForWindows(*player, known.size() + 1)) << "no list menu";
+            QTest::qWait(test::deadline(200));
+            for (const char* key : {"Down", "Down", "Down", "Right", "Down", "Return"}) {
+                xdotool({"key", key});
+                QTest::qWait(test::deadline(100));
+            }
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return windowsOf(player->processId()).size() == known.size(); },
+                test::deadline(5000)));
+        }
+        const QString queue = menuItem(kIcon, {"Down", "Down", "Return"}, "Queue manager");
+        ASSERT_FALSE(queue.isEmpty()) << "the queue manager did not open";
+        QTest::qWait(test::deadline(500));
+        moveTo({1000, 10});
+        saveArtefact(frameOf(queue), picture("queue-manager"));
+        terminate(*player);
     };
-    const QString about = menuItem(kIcon, {"Up", "Up", "Return"}, "About");
-    ASSERT_FALSE(about.isEmpty()) << "About did not open";
-    QTest::qWait(test::deadline(500));
-    moveTo({1000, 10});
-    saveArtefact(frameOf(about), "about.png");
-    xdotool({"windowactivate", "--sync", about});
-    xdotool({"key", "Escape"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !mapped(about); }, test::deadline(5000)));
 
-    // The confirmation before a file is deleted from the disk: one entry selected, then the
-    // delete button's menu, "Удалить...", and its item for the disk. Where that item sits in
-    // the submenu is the playlist window's; the others there are harmless here (no entry is
-    // missing or twice in the list), so each place is tried until the question shows.
-    // Places in the playlist window, which the window manager has framed.
-    const QPoint inPlaylist = geometryOf(playlist).topLeft() - kPlaylistWindow.topLeft();
-    const QPoint firstEntry = kFirstEntry + inPlaylist;
-    const QPoint secondEntry = firstEntry + QPoint(0, 30);
-    const QPoint deleteButton = kAddButton + inPlaylist + QPoint(32, 0);
-    QString confirmation;
-    for (const QString& down : {QStringLiteral("2"), QStringLiteral("1")}) {
-        click(secondEntry);
-        QStringList keys{"Down", "Down", "Down", "Right"};
-        for (int i = 0; i < down.toInt(); ++i)
-            keys << "Down";
-        keys << "Return";
-        confirmation = menuItem(deleteButton, keys, "Delete");
-        if (!confirmation.isEmpty())
-            break;
-    }
-    ASSERT_FALSE(confirmation.isEmpty()) << "no confirmation before deleting from the disk";
-    QTest::qWait(test::deadline(500));
-    moveTo({1000, 10});
-    saveArtefact(frameOf(confirmation), "confirm-delete-from-disk.png");
-    xdotool({"windowactivate", "--sync", confirmation});
-    xdotool({"key", "Escape"}); // No
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !mapped(confirmation); }, test::deadline(5000)));
-    for (int i = 1; i <= 60; ++i) {
-        EXPECT_TRUE(QFileInfo::exists(
-            scratch.filePath(QStringLiteral("track%1.wav").arg(i, 2, 10, QLatin1Char('0')))))
-            << "track " << i << " was deleted after No";
-    }
-
-    // Three entries queued through the list's menu (Play, Add, Queue > Add to queue), then
-    // the queue manager from the main menu (Open, Queue manager).
-    for (int row = 0; row < 3; ++row) {
-        const QPoint entry = firstEntry + QPoint(0, 30 * row);
-        click(entry);
-        const QStringList known = windowsOf(player->processId());
-        moveTo(entry);
-        xdotool({"click", "3"});
-        ASSERT_TRUE(waitForWindows(*player, known.size() + 1)) << "no list menu";
-        QTest::qWait(test::deadline(200));
-        for (const char* key : {"Down", "Down", "Down", "Right", "Down", "Return"}) {
-            xdotool({"key", key});
-            QTest::qWait(test::deadline(100));
-        }
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return windowsOf(player->processId()).size() == known.size(); },
-                            test::deadline(5000)));
-    }
-    const QString queue = menuItem(kIcon, {"Down", "Down", "Return"}, "Queue manager");
-    ASSERT_FALSE(queue.isEmpty()) << "the queue manager did not open";
-    QTest::qWait(test::deadline(500));
-    moveTo({1000, 10});
-    saveArtefact(frameOf(queue), "queue-manager.png");
-    terminate(*player);
+    double dark = 0;
+    double light = 0;
+    picturesIn(QStringLiteral("DorvanStyle"), dark);
+    if (HasFatalFailure())
+        return;
+    picturesIn(QStringLiteral("Light"), light);
+    if (HasFatalFailure())
+        return;
+    EXPECT_GT(light, dark + 60) << "the playlist window in the light skin is not light";
 }
 
 // Media keys and panel applets reach the player through MPRIS; playerctl stands in for them.
