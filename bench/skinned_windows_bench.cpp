@@ -1,6 +1,6 @@
 // The player's windows drawn by the skin style: one skin change and one tint change with every
 // window open (the main window, the playlist window with 100,000 entries, the queue manager,
-// the options window on its skins page), each one stall of the UI
+// the options window on its skins page, a track information window), each one stall of the UI
 // thread with a budget of 100 ms; and the playlist window scrolled page by page under the skin
 // style and, for comparison, under plain Fusion (budget 50 ms a step).
 //
@@ -22,6 +22,7 @@
 #include "ui/optionswindow.h"
 #include "ui/playlistwindow.h"
 #include "ui/queuemanager.h"
+#include "ui/trackinfowindow.h"
 #include "widgets/skinstyle.h"
 
 #include <QApplication>
@@ -70,6 +71,7 @@ struct Player {
     std::unique_ptr<PlaylistWindow> playlist;
     std::unique_ptr<OptionsContext> context;
     std::unique_ptr<TForm4> options;
+    std::unique_ptr<TrackInfoWindow> info;
 
     Player() {
         // The shipped data beside the built player: Language/ and Skins/Light.asz.
@@ -97,6 +99,7 @@ struct Player {
             list.select(row, QItemSelectionModel::ClearAndSelect);
             engine->addToQueue();
         }
+        info = std::make_unique<TrackInfoWindow>(skins);
 
         main->show();
         playlist->resize(330, 600);
@@ -105,6 +108,12 @@ struct Player {
         options->show();
         options->setGroupOpen(TForm4::Group::Interface, true);
         options->buildPage(TForm4::PageId::InterfaceSkins);
+        info->show(QStringLiteral("Song number 1"), QStringLiteral("WAV"),
+                   {{QStringLiteral("Format"), QStringLiteral("PCM")},
+                    {QStringLiteral("Channels"), QStringLiteral("2")},
+                    {QStringLiteral("Sample rate"), QStringLiteral("44100 Hz")},
+                    {QStringLiteral("Bits"), QStringLiteral("16")},
+                    {QStringLiteral("File"), QStringLiteral("/home/user/Music/song.wav")}});
         QCoreApplication::processEvents();
     }
 };
