@@ -258,6 +258,7 @@ TEST_F(SkinStyleTest, WindowsMenusAndTips) {
 
     QMenu menu;
     menu.addAction(QStringLiteral("First"));
+    QAction* separator = menu.addSeparator();
     QAction* second = menu.addAction(QStringLiteral("Second"));
     menu.ensurePolished();
     menu.resize(menu.sizeHint());
@@ -268,10 +269,25 @@ TEST_F(SkinStyleTest, WindowsMenusAndTips) {
     EXPECT_EQ(shown.pixelColor(row.right() - 4, row.center().y()),
               palette.color(QPalette::Highlight));
     const QRect first = menu.actionGeometry(menu.actions().first());
+    const QImage panel = manager.paint("PANEL", menu.size());
     EXPECT_EQ(shown.pixelColor(first.right() - 4, first.center().y()),
-              manager.paint("PANEL", menu.size()).pixelColor(menu.width() / 2, 4));
-    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase),
-              palette.color(QPalette::ToolTipBase));
+              panel.pixelColor(menu.width() / 2, 4));
+    const QRect line = menu.actionGeometry(separator);
+    EXPECT_EQ(shown.pixelColor(line.center()), panel.pixelColor(0, menu.height() / 2)); // edge
+
+    QToolTip::showText(QPoint(100, 100), QStringLiteral("A tip"));
+    QWidget* tip = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible())
+            tip = w;
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->palette().color(QPalette::ToolTipBase), palette.color(QPalette::ToolTipBase));
+    const QImage hint = manager.paint("HINT", tip->size());
+    const QImage tipShown = rendered(*tip, 1.0, QWidget::DrawWindowBackground);
+    for (const QPoint at :
+         {QPoint(tip->width() - 3, tip->height() / 2), QPoint(0, tip->height() / 2)})
+        EXPECT_EQ(tipShown.pixelColor(at), hint.pixelColor(at)) << at.x(); // face and edge
+    QToolTip::hideText();
 }
 
 // A skin or tint change restyles what is open: new colours for every widget, new pictures
