@@ -15,15 +15,22 @@ class SkinManager;
 // windows lay out as they always have.
 //
 // Which section draws what (docs/skin-format.md keeps the table for skin makers):
-//   FORM         top-level windows and dialogs        PANEL     frames, menus, drop-down lists
-//   GROUPBOX     group boxes                          EDIT      line edits, spin boxes, check marks
-//   COMBOBOX     combo boxes                          BUTTON    push and tool buttons
-//   BUTTON_BIG   a dialog's button-box buttons        WEBBUTTON links (kButtonKind "web")
-//   RADIOBUTTON  radio indicators                     CHECKBOX  behind a check box (blank as
-//   shipped) TRACKBAR     slider grooves, scroll bar tracks    GAUGE     progress bar tracks
-//   PROGRESS_THUMB(_DOWN), PROGRESS_COMPLETED          slider handles, covered part of a progress
-//   bar BAR, BARTITLE tab bars: other tabs and the current one HINT         tool tips BUTTON_HUGE
-//   selection colours (palette)
+//   FORM          windows and dialogs (not those marked kOwnFace)
+//   PANEL         raised frames, menus, drop-down lists
+//   GROUPBOX      group boxes
+//   EDIT          line edits, spin boxes, editable combo boxes, lists and sunken frames, the
+//                 frame of a check box (the mark in the accent; CHECKBOX stays blank)
+//   COMBOBOX      combo boxes that are not editable
+//   BUTTON        push and tool buttons, spin box and scroll bar buttons
+//   BUTTON_BIG    buttons of a dialog's button box (kButtonKind "big")
+//   WEBBUTTON     links (kButtonKind "web"), their caption in the link colour
+//   RADIOBUTTON   radio indicators (the dot in the accent)
+//   TRACKBAR      slider grooves, scroll bar tracks
+//   GAUGE         progress bar tracks
+//   PROGRESS_THUMB(_DOWN), PROGRESS_COMPLETED: slider handles, covered part of a bar
+//   BAR, BARTITLE tab bars: the other tabs and the current one
+//   HINT          tool tips
+//   BUTTON_HUGE   the selection (Color) and the accent (HotColor), through the palette
 // A section a skin lacks falls back to Fusion's drawing of that control.
 class SkinStyle : public QProxyStyle {
     Q_OBJECT
