@@ -429,7 +429,10 @@ TEST_F(PlayerUnderX, PicturesOfTheWindows) {
         QDir(home.path()).removeRecursively();
         QDir().mkpath(home.filePath("Pls"));
         test::writeFile(home.filePath("Pls/Default.qorp"), list);
-        QByteArray settings = "[Visualisation]\nType=2\n[Playlist]\nVisible=1\n";
+        // The list's tab is the one that played last, as after any run that played from it,
+        // so the music handed over below shows as the playing entry.
+        QByteArray settings =
+            "[Visualisation]\nType=2\n[Playlist]\nVisible=1\n[Playlists]\nPlsCur=0\n";
         if (skin != QLatin1StringView("DorvanStyle"))
             settings += "[Skin]\nName=" + skin.toUtf8() + "\n";
         writeSettings(home.path(), settings);
