@@ -1,6 +1,6 @@
-// Every text of the playlist window, the queue manager, the About box and the options pages
-// fits where it is shown, at the windows' own sizes. The suite runs twice: as it is, and on a
-// screen of twice the pixel density (QT_SCALE_FACTOR=2).
+// Every text of the playlist window, the queue manager, the About box and the options pages,
+// and each window's title in its title bar, fits where it is shown, at the windows' own sizes. The
+// suite runs twice: as it is, and on a screen of twice the pixel density (QT_SCALE_FACTOR=2).
 #include "core/config.h"
 #include "playback/playbackengine.h"
 #include "playerparts.h"
@@ -15,6 +15,7 @@
 #include "ui/playeractions.h"
 #include "ui/playlistwindow.h"
 #include "ui/queuemanager.h"
+#include "widgets/skinbutton.h"
 #include "widgets/skinwindowframe.h"
 
 #include <QApplication>
@@ -129,6 +130,16 @@ void expectTextsFit(const QWidget& window) {
         }
 }
 
+// The window's title in its skin title bar: from 8 pixels in to 4 short of the close button.
+void expectTitleFits(const QWidget& window) {
+    const auto* frame =
+        window.findChild<const SkinWindowFrame*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(frame);
+    const QSize room(frame->closeButton()->x() - 4 - 8, frame->height());
+    EXPECT_EQ(clipped(QStringLiteral("title"), window.windowTitle(), frame->fontMetrics(), room),
+              "");
+}
+
 class WindowTexts : public ::testing::TestWithParam<const char*>, protected test::PlayerParts {
 protected:
     static void SetUpTestSuite() { SoundLibrary::initialiseGStreamer(); }
@@ -165,6 +176,7 @@ TEST_P(WindowTexts, PlaylistWindow) {
         EXPECT_EQ(item.right(), shown.right()) << row;
     }
     expectTextsFit(window);
+    expectTitleFits(window);
 
     // Taller, at the narrowest it may be: the list still has no horizontal bar.
     window.resize(330, 400);
@@ -178,6 +190,7 @@ TEST_P(WindowTexts, QueueManager) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&manager));
     EXPECT_EQ(manager.size(), QSize(330, 231 + SkinWindowFrame::kTitleHeight));
     expectTextsFit(manager);
+    expectTitleFits(manager);
 }
 
 TEST_P(WindowTexts, AboutWindow) {
@@ -187,6 +200,7 @@ TEST_P(WindowTexts, AboutWindow) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
     EXPECT_EQ(about.size(), QSize(293, 192 + SkinWindowFrame::kTitleHeight));
     expectTextsFit(about);
+    expectTitleFits(about);
 }
 
 TEST_P(WindowTexts, OptionsPages) {
@@ -195,6 +209,7 @@ TEST_P(WindowTexts, OptionsPages) {
     TForm4 options(OptionsContext{main, playlist, engine, sound, skins});
     options.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&options));
+    expectTitleFits(options);
     using PageId = TForm4::PageId;
     for (const PageId page : {PageId::SystemGeneral, PageId::SystemConnection,
                               PageId::SystemQORUpdate, PageId::PlayerGeneral,
