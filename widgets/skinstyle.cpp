@@ -34,6 +34,12 @@ const QString kHint = QStringLiteral("HINT");
 // Marks the windows this style gave a styled background, so that only those lose it again.
 constexpr const char* kFormBackground = "skinFormBackground";
 
+// An area larger than this (in device-independent pixels) is cut from a painting of the section
+// only as large as its borders and kMiddle of middle, stretched by the painter: a painting at
+// every size a window is dragged through would each stay in the skin's cache.
+constexpr qint64 kLargeArea = 96 * 96;
+constexpr int kMiddle = 64;
+
 // The corner radius of the shipped fields and buttons, which focus outlines follow.
 constexpr qreal kFocusRadius = 3;
 
@@ -174,11 +180,53 @@ qreal SkinStyle::pixelRatio(const QPainter* painter) {
 
 bool SkinStyle::drawSection(QPainter* painter, const QString& section, const QRect& rect,
                             skin::FrameState state) const {
-    const QImage image = m_skins.paint(section, rect.size(), state, pixelRatio(painter));
+    const qreal scale = pixelRatio(painter);
+    if (qint64(rect.width()) * rect.height() > kLargeArea) {
+        const QMargins borders =
+            m_skins.skin().definition().sections.value(section.toUpper()).margins;
+        const QSize piece(std::min(rect.width(), borders.left() + borders.right() + kMiddle),
+                          std::min(rect.height(), borders.top() + borders.bottom() + kMiddle));
+        if (piece != rect.size()) {
+            const QImage image = m_skins.paint(section, piece, state, scale);
+            if (image.isNull())
+                return false;
+            drawStretched(painter, image, borders, rect, scale);
+            return true;
+        }
+    }
+    const QImage image = m_skins.paint(section, rect.size(), state, scale);
     if (image.isNull())
         return false;
     painter->drawImage(rect.topLeft(), image);
     return true;
+}
+
+void SkinStyle::drawStretched(QPainter* painter, const QImage& piece, const QMargins& borders,
+                              const QRect& rect, qreal scale) {
+    // The piece's borders in its own pixels, cut down as the painting cut them.
+    const int left = std::min(qRound(borders.left() * scale), piece.width() / 2);
+    const int right = std::min(qRound(borders.right() * scale), piece.width() - left);
+    const int top = std::min(qRound(borders.top() * scale), piece.height() / 2);
+    const int bottom = std::min(qRound(borders.bottom() * scale), piece.height() - top);
+    const qreal xs[4] = {0, qreal(left), qreal(piece.width() - right), qreal(piece.width())};
+    const qreal ys[4] = {0, qreal(top), qreal(piece.height() - bottom), qreal(piece.height())};
+    const QRectF target(rect);
+    const qreal xd[4] = {target.left(), target.left() + left / scale,
+                         target.right() - right / scale, target.right()};
+    const qreal yd[4] = {target.top(), target.top() + top / scale, target.bottom() - bottom / scale,
+                         target.bottom()};
+    painter->save();
+    // Edges and middle are even along their stretch: taking the nearest pixel keeps them
+    // crisp and takes nothing from the corners beside them.
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            const QRectF from(QPointF(xs[column], ys[row]), QPointF(xs[column + 1], ys[row + 1]));
+            const QRectF to(QPointF(xd[column], yd[row]), QPointF(xd[column + 1], yd[row + 1]));
+            if (!from.isEmpty() && !to.isEmpty())
+                painter->drawImage(to, piece, from);
+        }
+    painter->restore();
 }
 
 QColor SkinStyle::accent(const QStyleOption* option) const {

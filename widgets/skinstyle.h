@@ -110,6 +110,10 @@ private:
     // The device pixel ratio painter paints at: its target's, also when a widget's painting is
     // redirected to an image (QWidget::render).
     static qreal pixelRatio(const QPainter* painter);
+    // piece, a painting of a section with these nine-slice borders (at 1x), stretched over
+    // rect as the skin would have painted it there.
+    static void drawStretched(QPainter* painter, const QImage& piece, const QMargins& borders,
+                              const QRect& rect, qreal scale);
     // Reads the colours the drawing needs from the current skin.
     void readColours();
 

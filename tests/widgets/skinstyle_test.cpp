@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleFactory>
@@ -243,12 +244,25 @@ TEST_F(SkinStyleTest, IndicatorsAndFocusInTheAccent) {
 TEST_F(SkinStyleTest, WindowsMenusAndTips) {
     manager.setCurrentName(QStringLiteral("Light"));
     QDialog dialog;
-    dialog.resize(200, 120);
-    const QImage face = rendered(dialog, 1.0, QWidget::DrawWindowBackground);
+    // A window face is the skin's picture at the window's size, corners, edges and middle.
+    for (const QSize size : {QSize(200, 120), QSize(641, 487)})
+        for (const qreal scale : {1.0, 2.0}) {
+            SCOPED_TRACE(testing::Message() << size.width() << " at " << scale);
+            dialog.resize(size);
+            const QImage face = rendered(dialog, scale, QWidget::DrawWindowBackground);
+            // Its rounded corners show the window's colour under them.
+            QImage form(face.size(), QImage::Format_ARGB32_Premultiplied);
+            form.setDevicePixelRatio(scale);
+            form.fill(dialog.palette().color(QPalette::Window));
+            QPainter(&form).drawImage(
+                0, 0, manager.paint("FORM", dialog.size(), FrameState::Normal, scale));
+            EXPECT_NE(form.pixelColor(0, 60), form.pixelColor(100, 60));
+            for (const QPoint at : {QPoint(0, 60), QPoint(100, 60), QPoint(2, 2),
+                                    QPoint(face.width() - 3, face.height() - 2),
+                                    QPoint(face.width() / 2, face.height() - 1)})
+                EXPECT_EQ(face.pixelColor(at), form.pixelColor(at)) << at.x() << ", " << at.y();
+        }
     const QImage form = manager.paint("FORM", dialog.size());
-    EXPECT_EQ(face.pixelColor(100, 60), form.pixelColor(100, 60));
-    EXPECT_EQ(face.pixelColor(0, 60), form.pixelColor(0, 60)); // the edge
-    EXPECT_NE(form.pixelColor(0, 60), form.pixelColor(100, 60));
 
     QWidget own;
     own.setProperty(SkinStyle::kOwnFace, true);
