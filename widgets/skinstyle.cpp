@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTabBar>
 #include <QToolTip>
 
 namespace qor {
@@ -61,6 +62,11 @@ bool takesForm(const QWidget* widget) {
     default:
         return false;
     }
+}
+
+// Controls that Fusion leaves without hover events but whose sections have a hot look.
+bool takesHover(const QWidget* widget) {
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTabBar*>(widget);
 }
 
 // A field's frame: focus or the mouse over it lights it, a read-only one looks disabled (its
@@ -132,8 +138,8 @@ void SkinStyle::polish(QWidget* widget) {
         widget->setAttribute(Qt::WA_StyledBackground);
         widget->setProperty(kFormBackground, true);
     }
-    // A field lights up under the mouse, which it only learns of with hover events.
-    if (qobject_cast<QLineEdit*>(widget))
+    // A field and a tab light up under the mouse, which they only learn of with hover events.
+    if (takesHover(widget))
         widget->setAttribute(Qt::WA_Hover);
 }
 
@@ -142,7 +148,7 @@ void SkinStyle::unpolish(QWidget* widget) {
         widget->setAttribute(Qt::WA_StyledBackground, false);
         widget->setProperty(kFormBackground, QVariant());
     }
-    if (qobject_cast<QLineEdit*>(widget))
+    if (takesHover(widget))
         widget->setAttribute(Qt::WA_Hover, false);
     QProxyStyle::unpolish(widget);
 }
