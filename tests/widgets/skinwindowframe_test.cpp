@@ -30,33 +30,48 @@ protected:
 };
 
 // What the window shows on the screen now (the offscreen platform's own backing store), after
-// every pending repaint.
+// every pending repaint: whether a change repainted the bar. (Offscreen, at a scale factor,
+// this holds the window's top-left part only.)
 QImage onScreen(QWidget& window) {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    return window.screen()
-        ->grabWindow(window.winId())
-        .toImage()
-        .convertToFormat(QImage::Format_ARGB32);
+    return window.screen()->grabWindow(window.winId()).toImage();
+}
+// The bar's left half, away from the close button, which repaints on its own.
+QImage bar(const QImage& image) {
+    return image.copy(0, 0, image.width() / 2, qRound(kBar * image.devicePixelRatio()));
+}
+QImage belowTheBar(const QImage& image) {
+    const int top = qRound(kBar * image.devicePixelRatio());
+    return image.copy(0, top, image.width(), image.height() - top);
 }
 
-// The pixels of the bar that the section paints opaque and neither the title nor the close
-// button covers, compared with the section's own painting; the first that differs, if any.
-::testing::AssertionResult barIsSection(const QImage& window, const skin::SkinManager& skins,
-                                        const QString& section, int textRight,
-                                        const QRect& closeButton) {
+// The pixels the bar draws, at its pixel density, that the section paints opaque and neither
+// the title (left of textRight) nor the close button covers, compared with the section's own
+// painting at that density; the first that differs, if any.
+::testing::AssertionResult barIsSection(SkinWindowFrame& frame, const skin::SkinManager& skins,
+                                        int textRight) {
+    const QImage drawn = frame.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const qreal scale = frame.devicePixelRatioF();
     const QImage expected =
-        skins.paint(section, {window.width(), kBar}).convertToFormat(QImage::Format_ARGB32);
+        skins.paint(frame.titleSection(), frame.size(), skin::FrameState::Normal, scale)
+            .convertToFormat(QImage::Format_ARGB32);
+    if (drawn.size() != expected.size())
+        return ::testing::AssertionFailure()
+               << "drawn " << drawn.width() << " x " << drawn.height() << ", painted "
+               << expected.width() << " x " << expected.height();
+    const QRect close = frame.closeButton()->geometry();
+    const QRect button(close.topLeft() * scale, close.size() * scale);
     int compared = 0, opaque = 0;
-    for (int y = 0; y < kBar; ++y) {
-        for (int x = 0; x < window.width(); ++x) {
-            if (x < textRight || closeButton.contains(x, y))
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = qRound(textRight * scale); x < drawn.width(); ++x) {
+            if (button.contains(x, y))
                 continue;
             ++opaque;
             if (qAlpha(expected.pixel(x, y)) < 255)
                 continue;
             ++compared;
-            if (window.pixel(x, y) != expected.pixel(x, y))
+            if (drawn.pixel(x, y) != expected.pixel(x, y))
                 return ::testing::AssertionFailure() << "pixel " << x << "," << y;
         }
     }
@@ -104,24 +119,23 @@ TEST(SkinWindowFrame, DrawsItsSectionAndTheWindowsTitleThatFitsBeforeTheCloseBut
         framed.window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&framed.window));
         const QImage untitled = onScreen(framed.window);
-        EXPECT_TRUE(
-            barIsSection(untitled, framed.skins, QLatin1StringView(section), 0, framed.closeRect()))
-            << section;
+        EXPECT_TRUE(barIsSection(*framed.frame, framed.skins, 0)) << section;
 
-        // The title shows as soon as it is set, and a long one stops short of the button.
+        // The title shows as soon as it is set, in the skin's font colour, and a long one
+        // stops short of the button.
         framed.window.setWindowTitle(QStringLiteral("Playlist ") + QString(200, u'W'));
         const QImage titled = onScreen(framed.window);
+        EXPECT_TRUE(bar(titled) != bar(untitled)) << section << ": the title did not show";
+        EXPECT_TRUE(belowTheBar(titled) == belowTheBar(untitled)) << section;
         const int textRight = framed.closeRect().left() - 4;
-        EXPECT_TRUE(barIsSection(titled, framed.skins, QLatin1StringView(section), textRight,
-                                 framed.closeRect()))
-            << section;
+        EXPECT_TRUE(barIsSection(*framed.frame, framed.skins, textRight)) << section;
+        const QImage drawn = framed.frame->grab().toImage();
         const QColor font = framed.skins.skin().fontColor();
         int inFontColour = 0;
-        for (int x = 0; x < textRight; ++x)
-            for (int y = 0; y < kBar; ++y)
-                inFontColour += titled.pixelColor(x, y) == font;
+        for (int x = 0; x < textRight * drawn.devicePixelRatio(); ++x)
+            for (int y = 0; y < drawn.height(); ++y)
+                inFontColour += drawn.pixelColor(x, y) == font;
         EXPECT_GT(inFontColour, 30) << section;
-        EXPECT_EQ(titled.copy(0, kBar, 240, 100), untitled.copy(0, kBar, 240, 100));
     }
 }
 
@@ -129,19 +143,17 @@ TEST(SkinWindowFrame, TintChangesRepaintTheBar) {
     Framed framed(QStringLiteral("ABOUT_TITLE"), false);
     framed.window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&framed.window));
-    const QImage before = onScreen(framed.window);
     const struct {
         const char* what;
         void (*change)(skin::SkinManager&);
     } changes[] = {{"hue", [](skin::SkinManager& s) { s.setHue(120); }},
                    {"saturation", [](skin::SkinManager& s) { s.setSaturation(-60); }}};
     for (const auto& change : changes) {
+        const QImage before = onScreen(framed.window);
         change.change(framed.skins);
-        const QImage after = onScreen(framed.window);
-        EXPECT_NE(after.copy(0, 0, 240, kBar), before.copy(0, 0, 240, kBar)) << change.what;
-        EXPECT_TRUE(
-            barIsSection(after, framed.skins, QStringLiteral("ABOUT_TITLE"), 0, framed.closeRect()))
-            << change.what;
+        EXPECT_TRUE(bar(onScreen(framed.window)) != bar(before))
+            << change.what << ": the bar was not repainted";
+        EXPECT_TRUE(barIsSection(*framed.frame, framed.skins, 0)) << change.what;
     }
 }
 
