@@ -15,6 +15,7 @@ packages=(
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-alsa gstreamer1.0-pulseaudio
   gstreamer1.0-pipewire timgm6mb-soundfont
   qt6-translations-l10n # Qt's own buttons and dialogs in the player's language
+  iso-codes # the language names of the tag editor's lyrics page
   # test: real services, display and fixture generators
   gstreamer1.0-tools xvfb xauth xdotool x11-utils openbox trayer dbus-daemon playerctl icecast2 tinyproxy socat sox lame ffmpeg time
   openssl # certificates of the test HTTPS server

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace qor::tags {
+
+// What the tag editor shows and edits of an MP3 file's two tags, as texts.
+
+struct Id3v1Fields {
+    QString title;
+    QString artist;
+    QString album;
+    QString genre; // a name of the ID3v1 genre list, or empty
+    QString year;
+    QString comment;
+    int track = 0; // 0: none
+
+    friend bool operator==(const Id3v1Fields&, const Id3v1Fields&) = default;
+};
+
+// The unsynchronised lyrics frame.
+struct Lyrics {
+    QString language; // ISO 639-2 code, three lower-case letters ("rus"); empty when none
+    QString description;
+    QString text;
+
+    friend bool operator==(const Lyrics&, const Lyrics&) = default;
+};
+
+struct Id3v2Fields {
+    QString title;     // TIT2
+    QString artist;    // TPE1, the first value read; written as the list its lines make
+    QString album;     // TALB
+    QString genre;     // TCON as a genre name
+    QString year;      // TYER (or TDRC's year) as a decimal number; empty when none
+    QString track;     // TRCK
+    QString link;      // the first WXXX's address
+    QString composer;  // TCOM, the first value
+    QString copyright; // TCOP
+    QString encoder;   // TENC
+    QString comment;   // COMM
+    Lyrics lyrics;     // USLT
+
+    friend bool operator==(const Id3v2Fields&, const Id3v2Fields&) = default;
+};
+
+// The first attached picture of the ID3v2 tag.
+struct Picture {
+    QByteArray data;
+    QString mimeType; // "-->" when the frame holds a link instead of the picture
+    QString description;
+};
+
+// Everything read from one file.
+struct Mp3Tags {
+    bool exists = false;
+    qint64 fileSize = 0;
+    std::optional<Id3v1Fields> id3v1; // none: the file has no ID3v1 tag
+    std::optional<Id3v2Fields> id3v2; // none: the file has no ID3v2 tag
+    // "<2.2", "2.2", "2.3", "2.4", ">2.4", "?" for anything else, "-" without an ID3v2 tag.
+    QString versionLabel = QStringLiteral("-");
+    std::optional<Picture> picture;
+    // The audio header, from the player's own MPEG reader; valid false when it found none.
+    bool audioValid = false;
+    double durationSeconds = 0;
+    int sampleRate = 0; // Hz
+    int bitRate = 0;    // kbit/s
+    QString channelMode;
+};
+
+// Reads both tags and the audio header. A missing or unreadable file gives exists false and
+// nothing else. ID3v1 texts are Windows-1251, as the rest of the player reads them.
+Mp3Tags readMp3Tags(const QString& path);
+
+// What a save is asked to do, in this order: remove the ticked tags, then write the fields.
+struct SaveRequest {
+    bool removeId3v1 = false;
+    bool removeId3v2 = false;
+    Id3v1Fields id3v1;
+    Id3v2Fields id3v2;
+};
+
+enum class SaveResult {
+    Saved,
+    NotWritable, // not a regular file we may write, or its folder refuses a new file
+    Failed,      // the write did not go through; the file is as it was
+};
+
+// Saves the request into the file. The year rules: an empty or "0" year leaves the stored one;
+// a tag written as version 2.4 keeps TDRC's month and day and takes the new year; otherwise
+// TYER is the year as a number (0 when it is none). The track number is written only when not
+// empty. The ID3v1 tag is written first; the ID3v2 tag only when that succeeded.
+// The file is never left half-written: the new file is made beside it and renamed over it, so
+// a failure or a crash leaves either the old or the new file whole; its audio data is
+// byte-identical to before, and its permissions are kept.
+SaveResult saveMp3Tags(const QString& path, const SaveRequest& request);
+
+// The two copy buttons: ID3v1 into ID3v2 (overwriting those fields) and written, or ID3v2 into
+// ID3v1 and written. False when the file could not be written (it is then as it was).
+bool copyId3v1ToId3v2(const QString& path);
+bool copyId3v2ToId3v1(const QString& path);
+
+// The summary page's rows. Title, artist, album, genre and year: the ID3v2 value, the ID3v1
+// one where ID3v2 has none or an empty one, "n/a" for all five when the file has neither tag.
+// Duration ("mm:ss", minutes beyond an hour in full: "75:00") and quality ("44,1 kHz, 128 kbps,
+// Joint Stereo", the locale's decimal separator) only when the audio header is valid.
+struct Summary {
+    QString title;
+    QString artist;
+    QString album;
+    QString genre;
+    QString year;
+    QString duration;
+    QString quality;
+
+    friend bool operator==(const Summary&, const Summary&) = default;
+};
+Summary summaryOf(const Mp3Tags& tags);
+
+// The genre names of the ID3v1 list, in their order, for the genre fields.
+QStringList genreNames();
+
+} // namespace qor::tags
