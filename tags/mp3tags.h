@@ -75,7 +75,11 @@ struct Mp3Tags {
 // nothing else. ID3v1 texts are Windows-1251, as the rest of the player reads them.
 Mp3Tags readMp3Tags(const QString& path);
 
-// What a save is asked to do, in this order: remove the ticked tags, then write the fields.
+// What a save is asked to do, in this order: remove the ticked tags, then write the fields. A tag
+// ticked for removal is not written again: its fields are ignored. Only fields that differ from
+// the file's are written (what the editor does not show, such as further artists, survives);
+// a tag left with no field is removed. An ID3v2 tag keeps its version (2.4 stays 2.4); a new
+// tag, or one older than 2.3, is written as 2.3. ID3v1 texts are cut to their field widths.
 struct SaveRequest {
     bool removeId3v1 = false;
     bool removeId3v2 = false;
@@ -93,13 +97,17 @@ enum class SaveResult {
 // a tag written as version 2.4 keeps TDRC's month and day and takes the new year; otherwise
 // TYER is the year as a number (0 when it is none). The track number is written only when not
 // empty. The ID3v1 tag is written first; the ID3v2 tag only when that succeeded.
+// A year that is no number: 0 in a 2.3 tag; a 2.4 date keeps its year.
 // The file is never left half-written: the new file is made beside it and renamed over it, so
 // a failure or a crash leaves either the old or the new file whole; its audio data is
-// byte-identical to before, and its permissions are kept.
+// byte-identical to before (checked before the rename), and its permissions are kept. A
+// symbolic link stays a link to the saved file. A file marked read-only is NotWritable.
 SaveResult saveMp3Tags(const QString& path, const SaveRequest& request);
 
 // The two copy buttons: ID3v1 into ID3v2 (overwriting those fields) and written, or ID3v2 into
-// ID3v1 and written. False when the file could not be written (it is then as it was).
+// ID3v1 and written. False when the file could not be written (it is then as it was), and when
+// it has no tag to copy from. Empty texts are copied too; an empty year or track number leaves
+// the ID3v2 one.
 bool copyId3v1ToId3v2(const QString& path);
 bool copyId3v2ToId3v1(const QString& path);
 
@@ -119,6 +127,10 @@ struct Summary {
     friend bool operator==(const Summary&, const Summary&) = default;
 };
 Summary summaryOf(const Mp3Tags& tags);
+
+// The picture's hint: its description, ", " after a description, and its size in kb with one
+// decimal in the locale's notation ("Cover, 12.3 kb", or "12.3 kb" without a description).
+QString pictureHint(const Picture& picture);
 
 // The genre names of the ID3v1 list, in their order, for the genre fields.
 QStringList genreNames();

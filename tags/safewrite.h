@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace qor::tags {
+
+// How an edit of the working copy went.
+enum class EditOutcome {
+    Changed,   // the copy now holds the new file
+    Unchanged, // nothing to write: the original stays as it is
+    Failed,    // give up; the copy is thrown away
+};
+
+enum class ReplaceResult {
+    Replaced,    // the new file is in place (or nothing needed changing)
+    NotWritable, // not a regular file we may write, or its folder takes no new file
+    Failed,      // the original is as it was
+};
+
+// Edits a file without ever leaving it half-written: the file (a symbolic link's target, when
+// it is one) is copied to a hidden file beside it, edit works on that copy, and the copy is
+// flushed to the disk and renamed over the original with its permissions and owner. The copy
+// is thrown away when the edit fails, when verify (given the original's and the copy's real
+// paths) rejects it, or when any step of the write fails.
+ReplaceResult
+replaceFile(const QString& path, const std::function<EditOutcome(const QString& copy)>& edit,
+            const std::function<bool(const QString& original, const QString& copy)>& verify);
+
+} // namespace qor::tags
