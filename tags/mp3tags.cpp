@@ -370,39 +370,50 @@ void picturesLast(TL::ID3v2::Tag& tag) {
 // Only the fields that differ from what the tag holds are written, so that what the editor does
 // not show (further artists, a genre stored as a number, frame flags) survives a save.
 bool applyId3v2(TL::ID3v2::Tag& tag, const Id3v2Fields& wanted, TL::ID3v2::Version version) {
-    const Id3v2Fields stored = readId3v2(tag);
+    const Id3v2Fields have = readId3v2(tag);
     bool changed = false;
-    const auto text = [&](const QString& want, const QString& have, const char* id, bool asList) {
-        if (want == have)
+    const auto text = [&](const QString& value, const QString& current, const char* id,
+                          bool asList) {
+        if (value == current)
             return;
-        setTextFrame(tag, id, valuesOf(want, asList), version);
+        setTextFrame(tag, id, valuesOf(value, asList), version);
         changed = true;
     };
-    text(wanted.title, stored.title, "TIT2", false);
-    text(wanted.artist, stored.artist, "TPE1", true);
-    text(wanted.album, stored.album, "TALB", false);
-    text(wanted.genre, stored.genre, "TCON", false);
+    text(wanted.title, have.title, "TIT2", false);
+    text(wanted.artist, have.artist, "TPE1", true);
+    text(wanted.album, have.album, "TALB", false);
+    text(wanted.genre, have.genre, "TCON", false);
     changed |= applyYear(tag, wanted.year, version);
     if (!wanted.track.isEmpty())
-        text(wanted.track, stored.track, "TRCK", false);
-    if (wanted.link != stored.link) {
+        text(wanted.track, have.track, "TRCK", false);
+    if (wanted.link != have.link) {
         setLink(tag, wanted.link);
         changed = true;
     }
-    text(wanted.composer, stored.composer, "TCOM", true);
-    text(wanted.copyright, stored.copyright, "TCOP", false);
-    text(wanted.encoder, stored.encoder, "TENC", false);
-    if (wanted.comment != stored.comment) {
+    text(wanted.composer, have.composer, "TCOM", true);
+    text(wanted.copyright, have.copyright, "TCOP", false);
+    text(wanted.encoder, have.encoder, "TENC", false);
+    if (wanted.comment != have.comment) {
         setComment(tag, wanted.comment, version);
         changed = true;
     }
-    if (wanted.lyrics != stored.lyrics) {
+    if (wanted.lyrics != have.lyrics) {
         setLyrics(tag, wanted.lyrics, version);
         changed = true;
     }
     if (changed)
         picturesLast(tag);
     return changed;
+}
+
+// The ID3v1 list's spelling of a genre name, in any case; empty for a genre the list lacks (it
+// has no number there).
+QString id3v1Genre(const QString& name) {
+    const QString wanted = name.trimmed();
+    for (const QString& genre : genreNames())
+        if (genre.compare(wanted, Qt::CaseInsensitive) == 0)
+            return genre;
+    return {};
 }
 
 // A text as an ID3v1 field of that many bytes stores it: one byte a character, without the
@@ -414,9 +425,9 @@ QString fitted(QString text, qsizetype width) {
 
 // An empty year leaves the stored one; anything else is taken as a number (0: none).
 bool applyId3v1(TL::ID3v1::Tag& tag, Id3v1Fields wanted) {
-    const Id3v1Fields stored = readId3v1(tag);
+    const Id3v1Fields have = readId3v1(tag);
     if (wanted.year.trimmed().isEmpty())
-        wanted.year = stored.year;
+        wanted.year = have.year;
     unsigned year = wanted.year.trimmed().toUInt();
     if (year > 9999)
         year = 0;
@@ -427,9 +438,8 @@ bool applyId3v1(TL::ID3v1::Tag& tag, Id3v1Fields wanted) {
     wanted.album = fitted(wanted.album, 30);
     // ID3v1.1 takes the comment's last two bytes for the track number.
     wanted.comment = fitted(wanted.comment, wanted.track != 0 ? 28 : 30);
-    if (!genreNames().contains(wanted.genre))
-        wanted.genre.clear();
-    if (wanted == stored)
+    wanted.genre = id3v1Genre(wanted.genre);
+    if (wanted == have)
         return false;
     tag.setTitle(eightBitString(wanted.title));
     tag.setArtist(eightBitString(wanted.artist));
@@ -615,8 +625,7 @@ bool copyId3v2ToId3v1(const QString& path) {
         fields.title = from.title;
         fields.artist = from.artist;
         fields.album = from.album;
-        // A genre outside the ID3v1 list has no number there.
-        fields.genre = genreNames().contains(from.genre) ? from.genre : QString();
+        fields.genre = from.genre;
         fields.year = from.year.isEmpty() ? QStringLiteral("0") : from.year;
         fields.comment = from.comment;
         fields.track = from.track.section(u'/', 0, 0).trimmed().toInt();

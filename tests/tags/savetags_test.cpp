@@ -179,7 +179,7 @@ TEST_F(SaveTags, FieldsReachTheFile) {
          [](SaveRequest& r) {
              r.id3v1.title = "Пока, мир 日本";
              r.id3v1.artist = "Очень длинное имя исполнителя, больше тридцати";
-             r.id3v1.genre = "Blues";
+             r.id3v1.genre = "blues";
              r.id3v1.year = "2011";
          },
          [](const Mp3Tags& t, Stored&) {
