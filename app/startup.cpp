@@ -117,7 +117,9 @@ int runPlayer(char** argv, const CommandLine& line) {
     state.playMode = playModeFromSetting(settings.readString(setting::PlayingMode::Type, {}));
     PlaylistTabs tabs;
     tabs.restore();
-    skin::SkinManager skins;
+    // The application owns the style drawing from the skins, and ends it only when it ends
+    // itself: the skins go with the application, after the style.
+    skin::SkinManager& skins = *new skin::SkinManager(&app);
     skins.restoreFromSettings();
     // Every window and dialog from here on is drawn from the skin.
     QApplication::setStyle(new SkinStyle(skins));
