@@ -672,7 +672,9 @@ QString pictureHint(const Picture& picture) {
     QString hint = picture.description;
     if (!hint.isEmpty())
         hint += QStringLiteral(", ");
-    return hint + QLocale().toString(double(picture.data.size()) / 1024.0, 'f', 1) +
+    QLocale numbers;
+    numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+    return hint + numbers.toString(double(picture.data.size()) / 1024.0, 'f', 1) +
            QStringLiteral(" kb");
 }
 

@@ -72,7 +72,9 @@ struct Mp3Tags {
 };
 
 // Reads both tags and the audio header. A missing or unreadable file gives exists false and
-// nothing else. ID3v1 texts are Windows-1251, as the rest of the player reads them.
+// nothing else. ID3v1 texts, and ID3v2 texts stored as 8-bit, are Windows-1251, as the rest of
+// the player reads them. Text frames give their first value; the comment is the one without a
+// description where there is one; the lyrics are the first USLT frame.
 Mp3Tags readMp3Tags(const QString& path);
 
 // What a save is asked to do, in this order: remove the ticked tags, then write the fields. A tag

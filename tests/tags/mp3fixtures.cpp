@@ -152,6 +152,16 @@ QString make(Fixture fixture, const QTemporaryDir& dir, const QString& name) {
         addLyrics(tag, "rus", "Слова", "Текст песни");
         addLyrics(tag, "eng", "Words", "Lyrics");
         break;
+    case Fixture::EightBitId3v2: {
+        version = v3;
+        const auto bytes = [](const char* text) { return TL::String(text, TL::String::Latin1); };
+        addText(tag, "TIT2", bytes("\xcf\xf0\xe8\xe2\xe5\xf2"), TL::String::Latin1);
+        addText(tag, "TPE1", bytes("\xc0\xf0\xf2\xe8\xf1\xf2"), TL::String::Latin1);
+        auto* comment = new CommentsFrame(TL::String::Latin1);
+        comment->setText(bytes("\xca\xee\xec\xec\xe5\xed\xf2"));
+        tag.addFrame(comment);
+        break;
+    }
     case Fixture::NoTag:
     case Fixture::Cyrillic1251:
         break;

@@ -20,6 +20,7 @@ enum class Fixture {
     Id3v24Date, // 2.4: TDRC 2001-05-12, title "Four", no album; ID3v1 with album "V1 Album"
     Cyrillic1251, // ID3v1 in Windows-1251: "Привет", "Артист", "Альбом", comment "Коммент"
     LyricsTwoLanguages, // 2.4: USLT rus "Слова"/"Текст песни", then USLT eng "Words"/"Lyrics"
+    EightBitId3v2, // 2.3, 8-bit frames of Windows-1251 bytes: "Привет", "Артист", comment "Коммент"
 };
 
 // A new copy of the fixture in dir, named name.

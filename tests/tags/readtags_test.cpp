@@ -41,6 +41,10 @@ TEST(ReadMp3Tags, EachKindOfFile) {
     Id3v2Fields four;
     four.title = "Four";
     four.year = "2001";
+    Id3v2Fields eightBit;
+    eightBit.title = "Привет";
+    eightBit.artist = "Артист";
+    eightBit.comment = "Коммент";
     Id3v2Fields lyricsOnly;
     lyricsOnly.lyrics = {"rus", "Слова", "Текст песни"};
     const struct {
@@ -73,6 +77,12 @@ TEST(ReadMp3Tags, EachKindOfFile) {
          {},
          "-",
          rows("Привет", "Артист", "Альбом", "", "2003")},
+        {"8-bit ID3v2 texts as Windows-1251",
+         Fixture::EightBitId3v2,
+         {},
+         eightBit,
+         "2.3",
+         rows("Привет", "Артист", "", "", "")},
         {"the first of two lyrics frames",
          Fixture::LyricsTwoLanguages,
          {},
@@ -107,6 +117,7 @@ TEST(ReadMp3Tags, FirstPictureWithItsHint) {
     EXPECT_EQ(tags.picture->description, "Cover");
     EXPECT_EQ(pictureHint(*tags.picture), "Cover, 12.3 kb");
     EXPECT_EQ(pictureHint(Picture{tags.picture->data, "image/jpeg", ""}), "12.3 kb");
+    EXPECT_EQ(pictureHint(Picture{QByteArray(2 * 1024 * 1024, 'x'), "image/png", ""}), "2048.0 kb");
     EXPECT_FALSE(readMp3Tags(test::mp3::make(Fixture::Id3v24Date, dir, "four.mp3")).picture);
 }
 

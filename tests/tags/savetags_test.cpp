@@ -206,7 +206,8 @@ TEST_F(SaveTags, FieldsReachTheFile) {
 }
 
 TEST_F(SaveTags, ThePlaylistReadsTheNewTitleAndArtist) {
-    for (const Fixture fixture : {Fixture::Id3v23Full, Fixture::Cyrillic1251, Fixture::NoTag}) {
+    for (const Fixture fixture :
+         {Fixture::Id3v23Full, Fixture::Cyrillic1251, Fixture::EightBitId3v2, Fixture::NoTag}) {
         const QString path = make(fixture);
         SaveRequest request = asRead(path);
         request.id3v2.title = "Новое название";
