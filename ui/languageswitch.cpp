@@ -52,7 +52,8 @@ void retextOpenWindows(const OptionsContext& context, TForm4* options) {
     main.applyLanguage();
     main.setVolumeHint(main.volumeHint());
 
-    for (const char* name : {"TrackInfoWindow", "QueueManager", "TrayPanel", "StreamInfoWindow"})
+    for (const char* name :
+         {"TrackInfoWindow", "QueueManager", "TrayPanel", "StreamInfoWindow", "TForm8"})
         for (QWidget* window : shownWindows(name))
             reshow(window);
 

@@ -19,6 +19,7 @@
 #include "ui/playeractions.h"
 #include "ui/playlistwindowrules.h"
 #include "ui/queuemanager.h"
+#include "ui/tageditorwindow.h"
 #include "ui/trackinfowindow.h"
 #include "ui/trackitemdelegate.h"
 #include "widgets/skinwindowframe.h"
@@ -198,6 +199,10 @@ PlaylistWindow::PlaylistWindow(PlaybackEngine& engine, PlayerState& state, Playl
 }
 
 PlaylistWindow::~PlaylistWindow() = default;
+
+TForm8* PlaylistWindow::tagEditor() const {
+    return m_tagEditor;
+}
 
 TrackList* PlaylistWindow::list() const {
     return m_tabs.currentList();
@@ -590,15 +595,42 @@ void PlaylistWindow::searchSlice() {
 }
 
 void PlaylistWindow::showTrackInformation() {
-    const TrackList* l = list();
+    TrackList* l = list();
     QString path;
+    // The entry a save in the tag editor rebuilds.
+    TrackList* entryList = nullptr;
+    qsizetype entryRow = -1;
     const QList<qsizetype> selected = l ? l->selectedRows() : QList<qsizetype>();
-    if (selected.size() == 1 && selected.constFirst() == l->currentRow())
-        path = entry::playedPath(l->entry(selected.constFirst()));
-    else if (m_engine.isPlaying())
+    if (selected.size() == 1 && selected.constFirst() == l->currentRow()) {
+        entryList = l;
+        entryRow = selected.constFirst();
+        path = entry::playedPath(l->entry(entryRow));
+    } else if (m_engine.isPlaying()) {
         path = m_state.CurrentTrack.FileName;
-    else
+        entryList = m_tabs.list(m_state.PlsCur);
+        if (entryList)
+            entryRow = m_state.currentPosition(entryList->entries());
+    } else {
         return;
+    }
+    // A station's address may end in ".mp3" too: it has no tags to edit.
+    if (!entry::isStreamAddress(path) &&
+        entry::extensionOf(path).compare(u".mp3", Qt::CaseInsensitive) == 0) {
+        if (!m_tagEditor) {
+            m_tagEditor = new TForm8(m_skins, this);
+            connect(m_tagEditor, &TForm8::closed, this, [this] {
+                // The window manager may have let the editor cover the player's windows.
+                if (!m_actions.stayOnTop->isChecked())
+                    return;
+                if (m_mainWindow)
+                    m_mainWindow->raise();
+                if (isVisible())
+                    raise();
+            });
+        }
+        m_tagEditor->open(path, entryList, entryRow);
+        return;
+    }
     const LanguageFile language;
     const QString title = language.text(texts::Tags::TrackInfo);
     if (const auto fields = trackinfo::fileFields(path, language)) {

@@ -25,6 +25,7 @@ class PlayerActions;
 class PlaylistTabs;
 class QueueManager;
 class StreamInfoWindow;
+class TForm8;
 class TrackInfoWindow;
 class TrackItemDelegate;
 class TrackList;
@@ -49,6 +50,8 @@ public:
     // The search box's menu of the fields it searches.
     QMenu* searchMenu() const { return m_searchMenu; }
     QueueManager* queueManager() const { return m_queueManager; }
+    // The tag editor, once the track-information command has opened it.
+    TForm8* tagEditor() const;
     bool isSearching() const { return m_searchSlices.isActive(); }
     // The search box, which keeps the keys typed into it.
     QLineEdit* searchBox() const { return m_search; }
@@ -70,7 +73,8 @@ public:
 
 public Q_SLOTS:
     void findNext();
-    // The information window of the selected entry's file, or of the playing track.
+    // The information window of the selected entry's file, or of the playing track; the tag
+    // editor for an MP3 file.
     void showTrackInformation();
 
 Q_SIGNALS:
@@ -126,6 +130,7 @@ private:
     QPointer<TrackInfoWindow> m_infoWindow;
     QueueManager* m_queueManager;
     QPointer<StreamInfoWindow> m_streamWindow;
+    QPointer<TForm8> m_tagEditor;
     // The message about files not added, while it shows, and the files it names.
     QPointer<QMessageBox> m_refusedBox;
     QStringList m_refusedPaths;

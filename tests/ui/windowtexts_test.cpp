@@ -1,6 +1,7 @@
-// Every text of the playlist window, the queue manager, the About box and the options pages,
-// and each window's title in its title bar, fits where it is shown, at the windows' own sizes. The
-// suite runs twice: as it is, and on a screen of twice the pixel density (QT_SCALE_FACTOR=2).
+// Every text of the playlist window, the queue manager, the About box, the tag editor and the
+// options pages, and each window's title in its title bar, fits where it is shown, at the
+// windows' own sizes. The suite runs twice: as it is, and on a screen of twice the pixel
+// density (QT_SCALE_FACTOR=2).
 #include "core/config.h"
 #include "playback/playbackengine.h"
 #include "playerparts.h"
@@ -15,6 +16,7 @@
 #include "ui/playeractions.h"
 #include "ui/playlistwindow.h"
 #include "ui/queuemanager.h"
+#include "ui/tageditorwindow.h"
 #include "widgets/skinbutton.h"
 #include "widgets/skinwindowframe.h"
 
@@ -27,6 +29,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -218,6 +221,41 @@ TEST_P(WindowTexts, OptionsPages) {
         QApplication::processEvents();
         SCOPED_TRACE(options.currentPage()->objectName().toStdString());
         expectTextsFit(*options.currentPage());
+    }
+}
+
+TEST_P(WindowTexts, TagEditor) {
+    // A tagged MP3 with a cover, so the summary's rows share the page with the picture.
+    const QString wav = home.file(QStringLiteral("tone.wav"));
+    const QString cover = home.file(QStringLiteral("cover.jpg"));
+    const QString song = home.file(QStringLiteral("song.mp3"));
+    QImage picture(32, 32, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    ASSERT_TRUE(picture.save(cover));
+    test::runTool(QStringLiteral("sox"),
+                  {"-n", "-r", "44100", "-c", "2", wav, "synth", "1", "sine", "440"});
+    test::runTool(QStringLiteral("lame"),
+                  {"--quiet", "-b", "320", "--tt", "A title long enough to scroll in its row",
+                   "--ta", "An artist", "--tl", "An album", "--tg", "Rock", "--ty", "2001", "--ti",
+                   cover, wav, song});
+    TForm8 editor(skins);
+    editor.open(song, nullptr, -1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    EXPECT_EQ(editor.size(), QSize(545, 366 + SkinWindowFrame::kTitleHeight));
+    EXPECT_TRUE(editor.picture()->isVisible());
+    expectTitleFits(editor);
+    for (int page = 0; page < editor.pages()->count(); ++page) {
+        editor.pages()->setCurrentIndex(page);
+        QApplication::processEvents();
+        SCOPED_TRACE(editor.pages()->tabText(page).toStdString());
+        expectTextsFit(editor);
+        // Nothing of the page is pushed out of it.
+        const QWidget* shown = editor.pages()->currentWidget();
+        for (const QWidget* child : shown->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisibleTo(shown)) {
+                EXPECT_TRUE(shown->rect().contains(child->geometry()))
+                    << child->metaObject()->className();
+            }
     }
 }
 
