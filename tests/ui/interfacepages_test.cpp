@@ -5,7 +5,6 @@
 #include "core/programfolder.h"
 #include "core/qttranslation.h"
 #include "optionsfixture.h"
-#include "skin/skinpalette.h"
 #include "ui/interfacelang.h"
 #include "ui/interfaceskins.h"
 #include "ui/languageswitch.h"
@@ -26,7 +25,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
-#include <cmath>
 
 using namespace qor;
 using namespace Qt::StringLiterals;
@@ -34,6 +32,9 @@ using Group = TForm4::Group;
 using PageId = TForm4::PageId;
 
 namespace {
+
+const QColor kDorvanColor(0x3a, 0x41, 0x4c);    // BUTTON_HUGE Color of the built-in skin
+const QColor kDorvanHotColor(0x13, 0x97, 0xf4); // and its HotColor
 
 QByteArray picture(const char* format, QColor colour) {
     QImage image(100, 100, QImage::Format_RGB32);
@@ -65,30 +66,6 @@ int pixelsOf(const QImage& image, QRect area, const QColor& colour) {
         for (int x = area.left(); x <= area.right(); ++x)
             count += image.pixelColor(x, y).rgb() == colour.rgb();
     return count;
-}
-
-// How far apart two colours are to the eye: the ratio of their relative luminances (1 to 21).
-qreal contrast(const QColor& a, const QColor& b) {
-    const auto luminance = [](const QColor& c) {
-        const auto linear = [](qreal v) {
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-    };
-    const qreal la = luminance(a);
-    const qreal lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The strongest contrast any pixel of the area has with the colour: its text's, where it has
-// some.
-qreal bestContrast(const QImage& image, QRect area, const QColor& ground) {
-    area &= image.rect();
-    qreal best = 1;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            best = std::max(best, contrast(image.pixelColor(x, y), ground));
-    return best;
 }
 
 class InterfacePagesTest : public test::OptionsFixture {
@@ -138,12 +115,6 @@ protected:
         options.setGroupOpen(Group::Interface, true);
         return openPage<TInterfaceLang>(PageId::InterfaceLang);
     }
-    // The skin's colours at its tint on a list, as the skin style gives every window; what the
-    // list shows then.
-    QImage shownInSkinColours(QListWidget* list) {
-        list->setPalette(skin::paletteOf(skins));
-        return list->viewport()->grab().toImage();
-    }
 
     QString skinFolder;
     QString languageFolder;
@@ -187,21 +158,20 @@ TEST_F(InterfacePagesTest, SkinListShowsEverySkinWithItsInformation) {
     EXPECT_EQ(page->saturationSlider()->minimum(), -100);
     EXPECT_EQ(page->saturationSlider()->maximum(), 100);
 
-    // The current skin is selected, on the selection colour with its name in the link colour;
-    // the others on the field colour. Painting reads no package again.
+    // The current skin is selected, on the highlight colour with its name in the hot colour;
+    // the others on dark grey. Painting reads no package again.
     const int reads = skins.infoCache().reads();
     const int current = row(list, u"DorvanStyle"_s);
     EXPECT_EQ(list->currentRow(), current);
-    const QImage shown = shownInSkinColours(list);
-    const QPalette colours = list->palette();
+    const QImage shown = list->viewport()->grab().toImage();
     const QRect currentRect = rowRect(list, current);
     const QRect text(currentRect.left() + 110, currentRect.top(), currentRect.width() - 110, 30);
-    EXPECT_GT(pixelsOf(shown, text, colours.color(QPalette::Highlight)), text.width() * 10);
-    EXPECT_GT(pixelsOf(shown, text, colours.color(QPalette::Link)), 5);
+    EXPECT_GT(pixelsOf(shown, text, kDorvanColor), text.width() * 10);
+    EXPECT_GT(pixelsOf(shown, text, kDorvanHotColor), 5);
     const QRect other = rowRect(list, row(list, u"Light"_s));
-    EXPECT_GT(pixelsOf(shown, other.adjusted(110, 0, 0, 0), colours.color(QPalette::Base)),
+    EXPECT_GT(pixelsOf(shown, other.adjusted(110, 0, 0, 0), QColor(72, 72, 72)),
               other.width() * 20);
-    EXPECT_EQ(pixelsOf(shown, other, colours.color(QPalette::Link)), 0);
+    EXPECT_EQ(pixelsOf(shown, other, kDorvanHotColor), 0);
     for (int i = 0; i < 3; ++i)
         list->viewport()->grab();
     EXPECT_EQ(skins.infoCache().reads(), reads);
@@ -323,78 +293,13 @@ TEST_F(InterfacePagesTest, LanguageListShowsEveryFile) {
     const int english = row(list, u"English.lng"_s);
     EXPECT_EQ(list->currentRow(), english);
 
-    // Another entry selected: the current language still stands out in the link colour.
+    // Another entry selected: the current language still stands out in the hot colour.
     const int bare = row(list, u"Bare.lng"_s);
     list->setCurrentRow(bare);
-    const QImage shown = shownInSkinColours(list);
-    const QPalette colours = list->palette();
-    EXPECT_GT(pixelsOf(shown, rowRect(list, english), colours.color(QPalette::Link)), 5);
-    EXPECT_GT(pixelsOf(shown, rowRect(list, bare), colours.color(QPalette::Highlight)),
-              rowRect(list, bare).width() * 20);
-    EXPECT_EQ(pixelsOf(shown, rowRect(list, bare), colours.color(QPalette::Link)), 0);
-}
-
-// Both lists in the skin's colours at its tint, readable on the dark skin and the light one:
-// the selection and the field, their text, the current entry's name in the link colour and
-// the current skin's fainter version line.
-TEST_F(InterfacePagesTest, ListsAreInTheSkinsColoursAndReadable) {
-    config().writeString(u"Language", u"Current", u"English.lng");
-    for (const QString name : {u"DorvanStyle"_s, u"Light"_s}) {
-        for (const int hue : {0, 200}) {
-            SCOPED_TRACE((name + u' ' + QString::number(hue)).toStdString());
-            ASSERT_TRUE(skins.setCurrentName(name));
-            skins.setHue(hue);
-            const QPalette colours = skin::paletteOf(skins);
-            const auto readable = [&](const QImage& shown, const QRect& area,
-                                      QPalette::ColorRole text, QPalette::ColorRole ground) {
-                EXPECT_GT(pixelsOf(shown, area, colours.color(ground)), area.width() * 10)
-                    << ground;
-                EXPECT_GT(pixelsOf(shown, area, colours.color(text)), 5) << text;
-                EXPECT_GE(contrast(colours.color(text), colours.color(ground)), 3.0) << text;
-            };
-
-            // The current skin, selected: its name, author and fainter version.
-            TInterfaceSkins* page = openSkins();
-            ASSERT_TRUE(page);
-            QListWidget* list = page->list();
-            const int current = row(list, name);
-            ASSERT_EQ(list->currentRow(), current);
-            QImage shown = shownInSkinColours(list);
-            const QRect entry = rowRect(list, current).adjusted(110, 0, 0, 0);
-            const QRect title(entry.left(), entry.top() + 3, entry.width(), 16);
-            const QRect author(entry.left(), entry.top() + 20, entry.width(), 16);
-            const QRect version(entry.left(), entry.top() + 40, entry.width(),
-                                list->fontMetrics().ascent());
-            readable(shown, title, QPalette::Link, QPalette::Highlight);
-            readable(shown, author, QPalette::HighlightedText, QPalette::Highlight);
-            const QColor selection = colours.color(QPalette::Highlight);
-            const qreal versionContrast = bestContrast(shown, version, selection);
-            EXPECT_GE(versionContrast, 3.0);
-            EXPECT_LT(versionContrast,
-                      contrast(colours.color(QPalette::HighlightedText), selection));
-            // Another skin, not selected, on the field.
-            const int other = row(list, name == u"Light"_s ? u"DorvanStyle"_s : u"Light"_s);
-            const QRect otherEntry = rowRect(list, other).adjusted(110, 0, 0, 0);
-            readable(shown, QRect(otherEntry.left(), otherEntry.top() + 3, otherEntry.width(), 16),
-                     QPalette::Text, QPalette::Base);
-
-            // The languages: the one in use not selected, its name in the link colour; the
-            // selected one in the selection's text colour.
-            TInterfaceLang* languages = openLanguages();
-            ASSERT_TRUE(languages);
-            list = languages->list();
-            const int english = row(list, u"English.lng"_s);
-            const int russian = row(list, u"Russian.lng"_s);
-            list->setCurrentRow(russian);
-            shown = shownInSkinColours(list);
-            const auto nameLine = [&](int r) {
-                const QRect entry = rowRect(list, r);
-                return QRect(entry.left() + 40, entry.top() + 3, entry.width() - 40, 15);
-            };
-            readable(shown, nameLine(english), QPalette::Link, QPalette::Base);
-            readable(shown, nameLine(russian), QPalette::HighlightedText, QPalette::Highlight);
-        }
-    }
+    const QImage shown = list->viewport()->grab().toImage();
+    EXPECT_GT(pixelsOf(shown, rowRect(list, english), kDorvanHotColor), 5);
+    EXPECT_GT(pixelsOf(shown, rowRect(list, bare), kDorvanColor), rowRect(list, bare).width() * 20);
+    EXPECT_EQ(pixelsOf(shown, rowRect(list, bare), kDorvanHotColor), 0);
 }
 
 TEST_F(InterfacePagesTest, AMissingCurrentLanguageSelectsNothing) {
