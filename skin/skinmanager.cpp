@@ -2,6 +2,7 @@
 
 #include "core/config.h"
 #include "core/programfolder.h"
+#include "skin/skinpalette.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -105,11 +106,15 @@ TrackBarPictures SkinManager::trackBarPictures(const QColor& background, qreal s
 }
 
 QColor SkinManager::highlight() const {
-    return skin().color(QStringLiteral("BUTTON_HUGE"));
+    const QString huge = QStringLiteral("BUTTON_HUGE");
+    const QColor own = skin().color(huge);
+    return tinted(own.isValid() ? own : Skin::builtIn().color(huge), m_hue, m_saturation);
 }
 
 QColor SkinManager::highlightText() const {
-    return skin().hotColor(QStringLiteral("BUTTON_HUGE"));
+    const QString huge = QStringLiteral("BUTTON_HUGE");
+    const QColor own = skin().hotColor(huge);
+    return tinted(own.isValid() ? own : Skin::builtIn().hotColor(huge), m_hue, m_saturation);
 }
 
 SkinDefinition SkinManager::information(const QString& name) const {

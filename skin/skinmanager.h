@@ -10,8 +10,7 @@
 namespace qor::skin {
 
 // What the main window's position and volume bars are drawn with, and the two highlight
-// colours of the lists (BUTTON_HUGE's Color and HotColor; HotColor also tints the
-// visualisation).
+// colours (SkinManager::highlight and highlightText).
 struct TrackBarPictures {
     QImage thumb;     // 12 x 8
     QImage thumbDown; // 12 x 8
@@ -48,8 +47,9 @@ public:
     QImage paint(const QString& section, QSize size, FrameState state = FrameState::Normal,
                  qreal scale = 1.0) const;
 
-    // The lists' two highlight colours: BUTTON_HUGE's Color (a selected entry) and HotColor
-    // (the current one, also the visualisation's tint); invalid where the skin gives none.
+    // The two highlight colours at the current tint: BUTTON_HUGE's Color (the selection) and
+    // HotColor (the accent, also the visualisation's colour); the built-in skin's where the
+    // skin gives none.
     QColor highlight() const;
     QColor highlightText() const;
 

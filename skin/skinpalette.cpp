@@ -3,6 +3,9 @@
 #include "skin/skinimage.h"
 #include "skin/skinmanager.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace qor::skin {
 
 namespace {
@@ -24,22 +27,6 @@ QColor middleOf(const Skin& skin, const QString& section, int hue, int saturatio
     return colour;
 }
 
-// A colour turned as the pictures are, so text and selection keep their place on the faces.
-QColor tinted(const QColor& colour, int hue, int saturation) {
-    if (hue == 0 && saturation == 100)
-        return colour;
-    QImage pixel(1, 1, QImage::Format_ARGB32);
-    pixel.setPixelColor(0, 0, colour);
-    return recolored(pixel, hue, saturation).pixelColor(0, 0);
-}
-
-// from moved the fraction towards `to`.
-QColor mixed(const QColor& from, const QColor& to, qreal towards) {
-    const auto channel = [towards](int a, int b) { return qRound(a + (b - a) * towards); };
-    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
-                  channel(from.blue(), to.blue()));
-}
-
 } // namespace
 
 QPalette paletteOf(const SkinManager& skins) {
@@ -56,15 +43,14 @@ QPalette paletteOf(const SkinManager& skins) {
     const auto given = [&](const QColor& own, const QColor& builtInColour) {
         return tinted(own.isValid() ? own : builtInColour, hue, saturation);
     };
-    const QString huge = QStringLiteral("BUTTON_HUGE");
 
     const QColor window = face("FORM");
     const QColor button = face("BUTTON");
     const QColor base = face("EDIT");
     const QColor tip = face("HINT");
     const QColor text = given(skin.fontColor(), builtIn.fontColor());
-    const QColor highlight = given(skin.color(huge), builtIn.color(huge));
-    const QColor accent = given(skin.hotColor(huge), builtIn.hotColor(huge));
+    const QColor highlight = skins.highlight();
+    const QColor accent = skins.highlightText();
     const bool darkButton = button.lightnessF() < 0.5;
 
     QPalette palette;
@@ -112,6 +98,32 @@ QPalette paletteOf(const SkinManager& skins) {
     palette.setColor(QPalette::Disabled, QPalette::Link, mixed(accent, base, 0.5));
     palette.setColor(QPalette::Disabled, QPalette::LinkVisited, mixed(accent, base, 0.5));
     return palette;
+}
+
+QColor tinted(const QColor& colour, int hue, int saturation) {
+    if (hue == 0 && saturation == 100)
+        return colour;
+    QImage pixel(1, 1, QImage::Format_ARGB32);
+    pixel.setPixelColor(0, 0, colour);
+    return recolored(pixel, hue, saturation).pixelColor(0, 0);
+}
+
+QColor mixed(const QColor& from, const QColor& to, qreal towards) {
+    const auto channel = [towards](int a, int b) { return qRound(a + (b - a) * towards); };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
+                  channel(from.blue(), to.blue()));
+}
+
+qreal contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](qreal v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const qreal la = luminance(a);
+    const qreal lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 } // namespace qor::skin

@@ -315,7 +315,8 @@ void MainWindow::applySkin() {
     m_position->setPictures(pictures);
     m_volume->setPictures(pictures);
     m_runString->setFontColor(skin.fontColor());
-    m_spectrum->SetGradientColor(skin.hotColor(QStringLiteral("BUTTON_HUGE")));
+    // The accent at the current tint, as the rest of the window is drawn.
+    m_spectrum->SetGradientColor(m_skins.highlightText());
     // The window takes the shape of its picture: the transparent corners are left out.
     const QRegion holes = skin.transparentArea(QStringLiteral("MAIN"), size());
     if (holes.isEmpty())

@@ -3,6 +3,7 @@
 #include "core/language.h"
 #include "playlist/entry.h"
 #include "playlist/tracklist.h"
+#include "skin/skinpalette.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -16,12 +17,6 @@ namespace {
 
 constexpr int kMargin = 2;
 constexpr int kSecondLineOffset = 14;
-
-QColor mixed(const QColor& a, const QColor& b, qreal amountOfB) {
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * amountOfB,
-                            a.greenF() + (b.greenF() - a.greenF()) * amountOfB,
-                            a.blueF() + (b.blueF() - a.blueF()) * amountOfB);
-}
 
 } // namespace
 
@@ -74,7 +69,7 @@ void TrackItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
     QColor first =
         option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
-    const QColor second = mixed(first, fill, 0.45);
+    const QColor second = skin::mixed(first, fill, 0.45);
     if (playing)
         first = m_colors.playing;
 

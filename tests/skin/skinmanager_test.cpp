@@ -79,6 +79,19 @@ TEST_F(SkinManagerTest, TrackBarPicturesAndHighlights) {
     EXPECT_NE(bars.thumb.pixelColor(12, 8), bars.thumbDown.pixelColor(12, 8));
     EXPECT_EQ(bars.highlightText, QColor(19, 151, 244));
     EXPECT_TRUE(bars.highlight.isValid());
+
+    // The highlights turn with the tint, as the pictures do (the visualisation is drawn in
+    // one of them).
+    manager.setHue(180);
+    for (const auto& [plain, turned] : {std::pair{bars.highlight, manager.highlight()},
+                                        std::pair{bars.highlightText, manager.highlightText()}})
+        EXPECT_NEAR((turned.hsvHue() - plain.hsvHue() + 360) % 360, 180, 3);
+    EXPECT_EQ(manager.trackBarPictures(QColor(10, 20, 30)).highlightText, manager.highlightText());
+    // A skin that gives only one of them has the built-in skin's other.
+    manager.setHue(0);
+    manager.setCurrentName("Light");
+    EXPECT_EQ(manager.highlightText(), QColor(255, 136, 0));
+    EXPECT_EQ(manager.highlight(), bars.highlight);
 }
 
 TEST_F(SkinManagerTest, StartUpChoice) {
