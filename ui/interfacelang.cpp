@@ -21,10 +21,9 @@ constexpr int kEntryHeight = 34;
 
 class LanguageEntryDelegate : public QStyledItemDelegate {
 public:
-    LanguageEntryDelegate(const TInterfaceLang& page, const skin::SkinManager& skins)
+    explicit LanguageEntryDelegate(const TInterfaceLang& page)
         : QStyledItemDelegate(const_cast<TInterfaceLang*>(&page))
-        , m_page(page)
-        , m_skins(skins) {}
+        , m_page(page) {}
 
     // As wide as the list, whatever the text: long lines wrap or end in an ellipsis.
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
@@ -35,27 +34,23 @@ public:
                const QModelIndex& index) const override {
         const int row = index.row();
         const TInterfaceLang::Entry& entry = m_page.entry(row);
-        const bool selected = option.state & QStyle::State_Selected;
         const QRect r = option.rect;
-        QColor text = selected ? QColor(Qt::white) : option.palette.text().color();
         // The language in use stands out whether selected or not.
-        if (m_page.isCurrent(row))
-            text = listHighlight(m_skins, true, QColor(Qt::darkYellow));
+        const ListEntryColours colours = listEntryColours(option, m_page.isCurrent(row));
         painter->save();
-        painter->fillRect(r, selected
-                                 ? listHighlight(m_skins, false, option.palette.highlight().color())
-                                 : option.palette.base().color());
+        painter->fillRect(r, colours.fill);
         const QImage& icon = entry.info.icon;
         painter->drawImage(QPoint(r.left() + 5, r.top() + 5), icon);
         const int left = r.left() + icon.width() + 10;
         const int width = std::max(r.right() - left - 2, 0);
         QFont bold = option.font;
         bold.setBold(true);
-        painter->setPen(text);
+        painter->setPen(colours.name);
         painter->setFont(bold);
         painter->drawText(
             QRect(left, r.top() + 5, width, r.height() - 5), Qt::TextSingleLine,
             QFontMetrics(bold).elidedText(entry.info.language, Qt::ElideRight, width));
+        painter->setPen(colours.text);
         painter->setFont(option.font);
         painter->drawText(
             QRect(left, r.top() + 19, width, r.height() - 19), Qt::TextSingleLine,
@@ -65,7 +60,6 @@ public:
 
 private:
     const TInterfaceLang& m_page;
-    const skin::SkinManager& m_skins;
 };
 
 } // namespace
@@ -77,7 +71,7 @@ TInterfaceLang::TInterfaceLang(const OptionsContext& context, QWidget* parent)
     m_list->setObjectName(QStringLiteral("LanguageList"));
     m_list->setUniformItemSizes(true);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setItemDelegate(new LanguageEntryDelegate(*this, context.skins));
+    m_list->setItemDelegate(new LanguageEntryDelegate(*this));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins({});
     layout->addWidget(m_list);

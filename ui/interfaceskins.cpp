@@ -5,6 +5,7 @@
 #include "core/language.h"
 #include "options/optionstore.h"
 #include "skin/skinmanager.h"
+#include "skin/skinpalette.h"
 #include "ui/mainwindow.h"
 #include "ui/playlistwindow.h"
 #include "ui/skinchangefade.h"
@@ -23,17 +24,17 @@ namespace {
 
 constexpr int kEntryHeight = 110;
 constexpr int kPreviewSize = 100;
-const QColor kBackground(72, 72, 72);
-const QColor kText(217, 217, 217);
-const QColor kCurrentVersion(67, 67, 67);
+// The current skin's version line steps back this far towards its background.
+constexpr qreal kVersionFade = 0.35;
+// What text needs to read on its background.
+constexpr qreal kLeastContrast = 3.0;
 
 // Draws an entry from what the page gathered for it: painting reads no package.
 class SkinEntryDelegate : public QStyledItemDelegate {
 public:
-    SkinEntryDelegate(const TInterfaceSkins& page, const skin::SkinManager& skins)
+    explicit SkinEntryDelegate(const TInterfaceSkins& page)
         : QStyledItemDelegate(const_cast<TInterfaceSkins*>(&page))
-        , m_page(page)
-        , m_skins(skins) {}
+        , m_page(page) {}
 
     // As wide as the list, whatever the text: long lines wrap or end in an ellipsis.
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
@@ -45,35 +46,35 @@ public:
         const TInterfaceSkins::Entry& entry = m_page.entry(index.row());
         const bool current = m_page.isCurrent(index.row());
         const QRect r = option.rect;
+        const ListEntryColours colours = listEntryColours(option, current);
         painter->save();
-        painter->fillRect(r, option.state & QStyle::State_Selected
-                                 ? listHighlight(m_skins, false, option.palette.highlight().color())
-                                 : kBackground);
+        painter->fillRect(r, colours.fill);
         if (!entry.preview.isNull())
             painter->drawImage(QRect(r.left() + 5, r.top() + 5, kPreviewSize, kPreviewSize),
                                entry.preview);
         painter->setClipRect(r);
-        const QColor text = current ? listHighlight(m_skins, true, Qt::white) : kText;
         const int left = r.left() + 110;
         const int width = std::max(r.right() - left - 4, 10);
         QFont bold = option.font;
         bold.setBold(true);
         painter->setFont(bold);
-        painter->setPen(text);
+        painter->setPen(colours.name);
         const QRect nameArea(left, r.top() + 5, width, r.height());
         const QRect name = painter->boundingRect(nameArea, Qt::TextWordWrap, entry.name);
         painter->drawText(nameArea, Qt::TextWordWrap, entry.name);
         painter->setFont(option.font);
+        painter->setPen(colours.text);
         // A long name pushes the lines below down rather than writing over them.
         int y = r.top() + 5 + std::max(15, name.height());
         painter->drawText(QRect(left, y, width, r.bottom() - y), Qt::TextSingleLine,
                           m_page.authorLabel() + QStringLiteral(": ") + entry.information.author);
         y += 20;
         if (current)
-            painter->setPen(kCurrentVersion);
+            painter->setPen(skin::mixed(colours.text, colours.fill, kVersionFade));
         painter->drawText(QRect(left, y, width, r.bottom() - y), Qt::TextSingleLine,
                           m_page.versionLabel() + u' ' + entry.information.version);
         y += std::max(12, option.fontMetrics.height());
+        painter->setPen(colours.text);
         painter->drawText(QRect(left, y, width, r.bottom() - y), Qt::TextWordWrap,
                           entry.information.description);
         painter->restore();
@@ -81,7 +82,6 @@ public:
 
 private:
     const TInterfaceSkins& m_page;
-    const skin::SkinManager& m_skins;
 };
 
 QLabel* label(const QString& text, QWidget* parent) {
@@ -92,9 +92,26 @@ QLabel* label(const QString& text, QWidget* parent) {
 
 } // namespace
 
-QColor listHighlight(const skin::SkinManager& skins, bool hot, const QColor& fallback) {
-    const QColor colour = hot ? skins.highlightText() : skins.highlight();
-    return colour.isValid() ? colour : fallback;
+ListEntryColours listEntryColours(const QStyleOptionViewItem& option, bool current) {
+    // The view's own colour group: a list in a window in the background shows its selection in
+    // the palette's inactive colours.
+    QPalette::ColorGroup group = QPalette::Disabled;
+    if (option.state & QStyle::State_Enabled)
+        group = option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+    const bool selected = option.state & QStyle::State_Selected;
+    const QColor fill =
+        option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+    const QColor text =
+        option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+    if (!current)
+        return {fill, text, text};
+    // A tint can turn the accent as light as the selection or the field under it: it steps
+    // towards the text colour as far as it must to read there.
+    const QColor link = option.palette.color(group, QPalette::Link);
+    QColor name = link;
+    for (int step = 1; step <= 10 && skin::contrast(name, fill) < kLeastContrast; ++step)
+        name = skin::mixed(link, text, step / 10.0);
+    return {fill, text, name};
 }
 
 TInterfaceSkins::TInterfaceSkins(const OptionsContext& context, QWidget* parent)
@@ -111,7 +128,7 @@ TInterfaceSkins::TInterfaceSkins(const OptionsContext& context, QWidget* parent)
     m_list->setUniformItemSizes(true);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setItemDelegate(new SkinEntryDelegate(*this, context.skins));
+    m_list->setItemDelegate(new SkinEntryDelegate(*this));
     m_hue->setObjectName(QStringLiteral("HUE"));
     m_hue->setRange(0, 360);
     m_saturation->setObjectName(QStringLiteral("Saturation"));

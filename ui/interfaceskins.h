@@ -9,16 +9,19 @@
 
 class QListWidget;
 class QSlider;
+class QStyleOptionViewItem;
 
 namespace qor {
 
-namespace skin {
-class SkinManager;
-}
-
-// BUTTON_HUGE's Color (the selection in the skin and language lists) or, hot, its HotColor
-// (the text of the current skin or language); fallback when the skin gives none.
-QColor listHighlight(const skin::SkinManager& skins, bool hot, const QColor& fallback);
+// What an entry of the skin or language list is drawn in, from the view's palette (which the
+// skin style gives at the current tint) as the track list takes it: the selection's colours or
+// the field's, the current skin's or language's name in the link colour (as readable there).
+struct ListEntryColours {
+    QColor fill;
+    QColor text;
+    QColor name;
+};
+ListEntryColours listEntryColours(const QStyleOptionViewItem& option, bool current);
 
 // The "Скины" page: every skin with its preview, author, version and description, and the
 // hue and saturation sliders. A click on a skin makes it current; the sliders recolour every

@@ -5,6 +5,7 @@
 #include "core/programfolder.h"
 #include "core/qttranslation.h"
 #include "optionsfixture.h"
+#include "skin/skinpalette.h"
 #include "ui/interfacelang.h"
 #include "ui/interfaceskins.h"
 #include "ui/languageswitch.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <cmath>
 
 using namespace qor;
 using namespace Qt::StringLiterals;
@@ -32,9 +34,6 @@ using Group = TForm4::Group;
 using PageId = TForm4::PageId;
 
 namespace {
-
-const QColor kDorvanColor(0x3a, 0x41, 0x4c);    // BUTTON_HUGE Color of the built-in skin
-const QColor kDorvanHotColor(0x13, 0x97, 0xf4); // and its HotColor
 
 QByteArray picture(const char* format, QColor colour) {
     QImage image(100, 100, QImage::Format_RGB32);
@@ -66,6 +65,30 @@ int pixelsOf(const QImage& image, QRect area, const QColor& colour) {
         for (int x = area.left(); x <= area.right(); ++x)
             count += image.pixelColor(x, y).rgb() == colour.rgb();
     return count;
+}
+
+// How far apart two colours are to the eye: the ratio of their relative luminances (1 to 21).
+qreal contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](qreal v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const qreal la = luminance(a);
+    const qreal lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The strongest contrast any pixel of the area has with the colour: its text's, where it has
+// some.
+qreal bestContrast(const QImage& image, QRect area, const QColor& ground) {
+    area &= image.rect();
+    qreal best = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = std::max(best, contrast(image.pixelColor(x, y), ground));
+    return best;
 }
 
 class InterfacePagesTest : public test::OptionsFixture {
@@ -115,6 +138,12 @@ protected:
         options.setGroupOpen(Group::Interface, true);
         return openPage<TInterfaceLang>(PageId::InterfaceLang);
     }
+    // The skin's colours at its tint on a list, as the skin style gives every window; what the
+    // list shows then.
+    QImage shownInSkinColours(QListWidget* list) {
+        list->setPalette(skin::paletteOf(skins));
+        return list->viewport()->grab().toImage();
+    }
 
     QString skinFolder;
     QString languageFolder;
@@ -158,20 +187,21 @@ TEST_F(InterfacePagesTest, SkinListShowsEverySkinWithItsInformation) {
     EXPECT_EQ(page->saturationSlider()->minimum(), -100);
     EXPECT_EQ(page->saturationSlider()->maximum(), 100);
 
-    // The current skin is selected, on the highlight colour with its name in the hot colour;
-    // the others on dark grey. Painting reads no package again.
+    // The current skin is selected, on the selection colour with its name in the link colour;
+    // the others on the field colour. Painting reads no package again.
     const int reads = skins.infoCache().reads();
     const int current = row(list, u"DorvanStyle"_s);
     EXPECT_EQ(list->currentRow(), current);
-    const QImage shown = list->viewport()->grab().toImage();
+    const QImage shown = shownInSkinColours(list);
+    const QPalette colours = list->palette();
     const QRect currentRect = rowRect(list, current);
     const QRect text(currentRect.left() + 110, currentRect.top(), currentRect.width() - 110, 30);
-    EXPECT_GT(pixelsOf(shown, text, kDorvanColor), text.width() * 10);
-    EXPECT_GT(pixelsOf(shown, text, kDorvanHotColor), 5);
+    EXPECT_GT(pixelsOf(shown, text, colours.color(QPalette::Highlight)), text.width() * 10);
+    EXPECT_GT(pixelsOf(shown, text, colours.color(QPalette::Link)), 5);
     const QRect other = rowRect(list, row(list, u"Light"_s));
-    EXPECT_GT(pixelsOf(shown, other.adjusted(110, 0, 0, 0), QColor(72, 72, 72)),
+    EXPECT_GT(pixelsOf(shown, other.adjusted(110, 0, 0, 0), colours.color(QPalette::Base)),
               other.width() * 20);
-    EXPECT_EQ(pixelsOf(shown, other, kDorvanHotColor), 0);
+    EXPECT_EQ(pixelsOf(shown, other, colours.color(QPalette::Link)), 0);
     for (int i = 0; i < 3; ++i)
         list->viewport()->grab();
     EXPECT_EQ(skins.infoCache().reads(), reads);
@@ -293,13 +323,89 @@ TEST_F(InterfacePagesTest, LanguageListShowsEveryFile) {
     const int english = row(list, u"English.lng"_s);
     EXPECT_EQ(list->currentRow(), english);
 
-    // Another entry selected: the current language still stands out in the hot colour.
+    // Another entry selected: the current language still stands out in the link colour.
     const int bare = row(list, u"Bare.lng"_s);
     list->setCurrentRow(bare);
-    const QImage shown = list->viewport()->grab().toImage();
-    EXPECT_GT(pixelsOf(shown, rowRect(list, english), kDorvanHotColor), 5);
-    EXPECT_GT(pixelsOf(shown, rowRect(list, bare), kDorvanColor), rowRect(list, bare).width() * 20);
-    EXPECT_EQ(pixelsOf(shown, rowRect(list, bare), kDorvanHotColor), 0);
+    const QImage shown = shownInSkinColours(list);
+    const QPalette colours = list->palette();
+    EXPECT_GT(pixelsOf(shown, rowRect(list, english), colours.color(QPalette::Link)), 5);
+    EXPECT_GT(pixelsOf(shown, rowRect(list, bare), colours.color(QPalette::Highlight)),
+              rowRect(list, bare).width() * 20);
+    EXPECT_EQ(pixelsOf(shown, rowRect(list, bare), colours.color(QPalette::Link)), 0);
+}
+
+// Both lists in the skin's colours at its tint, readable on the dark skin and the light one:
+// the selection and the field, their text, the current entry's name in the link colour (as
+// readable there) and the current skin's fainter version line.
+TEST_F(InterfacePagesTest, ListsAreInTheSkinsColoursAndReadable) {
+    config().writeString(u"Language", u"Current", u"English.lng");
+    for (const char* skinName : {"DorvanStyle", "Light"}) {
+        const QString name = QString::fromLatin1(skinName);
+        for (const int hue : {0, 200}) {
+            SCOPED_TRACE((name + u' ' + QString::number(hue)).toStdString());
+            ASSERT_TRUE(skins.setCurrentName(name));
+            skins.setHue(hue);
+            const QPalette colours = skin::paletteOf(skins);
+            // The line's text reads on the ground, in that colour or, with none given, in the
+            // link colour's hue and not the text's.
+            const auto readable = [&](const QImage& shown, const QRect& line,
+                                      QPalette::ColorRole ground, QPalette::ColorRole text) {
+                const QColor under = colours.color(ground);
+                EXPECT_GT(pixelsOf(shown, line, under), line.width() * 8) << ground;
+                EXPECT_GE(bestContrast(shown, line, under), 3.0) << text;
+                if (text != QPalette::Link) {
+                    EXPECT_GT(pixelsOf(shown, line, colours.color(text)), 5) << text;
+                    return;
+                }
+                const QColor body = colours.color(
+                    ground == QPalette::Base ? QPalette::Text : QPalette::HighlightedText);
+                EXPECT_EQ(pixelsOf(shown, line, body), 0);
+                QColor strongest = under;
+                for (int y = line.top(); y <= line.bottom(); ++y)
+                    for (int x = line.left(); x <= line.right(); ++x)
+                        if (contrast(shown.pixelColor(x, y), under) > contrast(strongest, under))
+                            strongest = shown.pixelColor(x, y);
+                const int apart = std::abs(strongest.hsvHue() - colours.color(text).hsvHue());
+                EXPECT_LE(std::min(apart, 360 - apart), 20) << strongest.name().toStdString();
+            };
+
+            // The current skin, selected: its name, author and fainter version.
+            TInterfaceSkins* page = openSkins();
+            ASSERT_TRUE(page);
+            QListWidget* list = page->list();
+            const int current = row(list, name);
+            ASSERT_EQ(list->currentRow(), current);
+            QImage shown = shownInSkinColours(list);
+            const auto line = [&](int r, int left, int top, int height) {
+                const QRect entry = rowRect(list, r);
+                return QRect(entry.left() + left, entry.top() + top, entry.width() - left, height);
+            };
+            readable(shown, line(current, 110, 3, 16), QPalette::Highlight, QPalette::Link);
+            readable(shown, line(current, 110, 20, 16), QPalette::Highlight,
+                     QPalette::HighlightedText);
+            const QColor selection = colours.color(QPalette::Highlight);
+            const qreal version = bestContrast(
+                shown, line(current, 110, 40, list->fontMetrics().ascent()), selection);
+            EXPECT_GE(version, 3.0);
+            EXPECT_LT(version, contrast(colours.color(QPalette::HighlightedText), selection));
+            // Another skin, not selected, on the field.
+            const int other = row(list, name == u"Light"_s ? u"DorvanStyle"_s : u"Light"_s);
+            readable(shown, line(other, 110, 3, 16), QPalette::Base, QPalette::Text);
+
+            // The languages: the one in use not selected, its name in the link colour; the
+            // selected one in the selection's text colour.
+            TInterfaceLang* languages = openLanguages();
+            ASSERT_TRUE(languages);
+            list = languages->list();
+            const int english = row(list, u"English.lng"_s);
+            const int russian = row(list, u"Russian.lng"_s);
+            list->setCurrentRow(russian);
+            shown = shownInSkinColours(list);
+            readable(shown, line(english, 40, 3, 15), QPalette::Base, QPalette::Link);
+            readable(shown, line(russian, 40, 3, 15), QPalette::Highlight,
+                     QPalette::HighlightedText);
+        }
+    }
 }
 
 TEST_F(InterfacePagesTest, AMissingCurrentLanguageSelectsNothing) {
