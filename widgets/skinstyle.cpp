@@ -2,12 +2,13 @@
 
 #include "skin/skinmanager.h"
 #include "skin/skinpalette.h"
+#include "widgets/skinsectionpaint.h"
+#include "widgets/skinstyleparts.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -21,32 +22,18 @@ namespace qor {
 namespace {
 
 using skin::FrameState;
-
-const QString kForm = QStringLiteral("FORM");
-const QString kPanel = QStringLiteral("PANEL");
-const QString kGroupBox = QStringLiteral("GROUPBOX");
-const QString kEdit = QStringLiteral("EDIT");
-const QString kButton = QStringLiteral("BUTTON");
-const QString kBigButton = QStringLiteral("BUTTON_BIG");
-const QString kWebButton = QStringLiteral("WEBBUTTON");
-const QString kRadio = QStringLiteral("RADIOBUTTON");
-const QString kHint = QStringLiteral("HINT");
+using namespace styleparts;
 
 // Marks the windows this style gave a styled background, so that only those lose it again.
 constexpr const char* kFormBackground = "skinFormBackground";
 
 // An area larger than this (in device-independent pixels) is cut from a painting of the section
-// only as large as its borders and kMiddle of middle, stretched by the painter: a painting at
-// every size a window is dragged through would each stay in the skin's cache.
+// only as large as its borders, stretched by the painter: a painting at every size a window is
+// dragged through would each stay in the skin's cache.
 constexpr qint64 kLargeArea = 96 * 96;
-constexpr int kMiddle = 64;
 
 // The corner radius of the shipped fields and buttons, which focus outlines follow.
 constexpr qreal kFocusRadius = 3;
-
-bool enabled(const QStyleOption* option) {
-    return option->state & QStyle::State_Enabled;
-}
 
 // Windows and dialogs get the skin's window face; pop-ups, tool tips and windows that paint
 // their whole face themselves do not.
@@ -101,12 +88,6 @@ const QString& buttonSection(const QWidget* widget) {
     return kButton;
 }
 
-QColor mixed(const QColor& from, const QColor& to, qreal towards) {
-    const auto channel = [towards](int a, int b) { return qRound(a + (b - a) * towards); };
-    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
-                  channel(from.blue(), to.blue()));
-}
-
 } // namespace
 
 SkinStyle::SkinStyle(const skin::SkinManager& skins)
@@ -155,6 +136,7 @@ void SkinStyle::unpolish(QWidget* widget) {
 
 void SkinStyle::restyle() {
     readColours();
+    m_turned.clear();
     // One palette change reaches every widget that does not keep a palette of its own; windows
     // then repaint once each, since new pictures may come with unchanged colours. Nothing is
     // polished again: sizes do not change with the skin.
@@ -177,62 +159,16 @@ skin::FrameState SkinStyle::frameState(const QStyleOption* option) {
     return skin::FrameState::Normal;
 }
 
-qreal SkinStyle::pixelRatio(const QPainter* painter) {
-    const QPaintEngine* engine = painter->paintEngine();
-    const QPaintDevice* target =
-        engine && engine->paintDevice() ? engine->paintDevice() : painter->device();
-    return target ? target->devicePixelRatioF() : 1.0;
-}
-
 bool SkinStyle::drawSection(QPainter* painter, const QString& section, const QRect& rect,
                             skin::FrameState state) const {
-    const qreal scale = pixelRatio(painter);
-    if (qint64(rect.width()) * rect.height() > kLargeArea) {
-        const QMargins borders =
-            m_skins.skin().definition().sections.value(section.toUpper()).margins;
-        const QSize piece(std::min(rect.width(), borders.left() + borders.right() + kMiddle),
-                          std::min(rect.height(), borders.top() + borders.bottom() + kMiddle));
-        if (piece != rect.size()) {
-            const QImage image = m_skins.paint(section, piece, state, scale);
-            if (image.isNull())
-                return false;
-            drawStretched(painter, image, borders, rect, scale);
-            return true;
-        }
-    }
+    const qreal scale = paintingScale(painter);
+    if (qint64(rect.width()) * rect.height() > kLargeArea)
+        return drawStretchedSection(painter, m_skins, section, rect, state, scale);
     const QImage image = m_skins.paint(section, rect.size(), state, scale);
     if (image.isNull())
         return false;
     painter->drawImage(rect.topLeft(), image);
     return true;
-}
-
-void SkinStyle::drawStretched(QPainter* painter, const QImage& piece, const QMargins& borders,
-                              const QRect& rect, qreal scale) {
-    // The piece's borders in its own pixels, cut down as the painting cut them.
-    const int left = std::min(qRound(borders.left() * scale), piece.width() / 2);
-    const int right = std::min(qRound(borders.right() * scale), piece.width() - left);
-    const int top = std::min(qRound(borders.top() * scale), piece.height() / 2);
-    const int bottom = std::min(qRound(borders.bottom() * scale), piece.height() - top);
-    const qreal xs[4] = {0, qreal(left), qreal(piece.width() - right), qreal(piece.width())};
-    const qreal ys[4] = {0, qreal(top), qreal(piece.height() - bottom), qreal(piece.height())};
-    const QRectF target(rect);
-    const qreal xd[4] = {target.left(), target.left() + left / scale,
-                         target.right() - right / scale, target.right()};
-    const qreal yd[4] = {target.top(), target.top() + top / scale, target.bottom() - bottom / scale,
-                         target.bottom()};
-    painter->save();
-    // Edges and middle are even along their stretch: taking the nearest pixel keeps them
-    // crisp and takes nothing from the corners beside them.
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column) {
-            const QRectF from(QPointF(xs[column], ys[row]), QPointF(xs[column + 1], ys[row + 1]));
-            const QRectF to(QPointF(xd[column], yd[row]), QPointF(xd[column + 1], yd[row + 1]));
-            if (!from.isEmpty() && !to.isEmpty())
-                painter->drawImage(to, piece, from);
-        }
-    painter->restore();
 }
 
 QColor SkinStyle::accent(const QStyleOption* option) const {
@@ -293,13 +229,14 @@ bool SkinStyle::drawCheckIndicator(const QStyleOption* option, QPainter* painter
 }
 
 bool SkinStyle::drawRadioIndicator(const QStyleOption* option, QPainter* painter) const {
-    const skin::SkinSection section = m_skins.skin().definition().sections.value(kRadio);
+    const QMargins borders = sectionBorders(m_skins.skin(), kRadio);
     const QRect rect = option->rect;
     // Nine-slice borders wider than the indicator would cut the round picture into a notched
     // one: it is painted at the size its corners need and scaled down whole.
-    const QSize whole(std::max(rect.width(), section.margins.left() + section.margins.right()),
-                      std::max(rect.height(), section.margins.top() + section.margins.bottom()));
-    const QImage image = m_skins.paint(kRadio, whole, indicatorState(option), pixelRatio(painter));
+    const QSize whole(std::max(rect.width(), borders.left() + borders.right()),
+                      std::max(rect.height(), borders.top() + borders.bottom()));
+    const QImage image =
+        m_skins.paint(kRadio, whole, indicatorState(option), paintingScale(painter));
     if (image.isNull())
         return false;
     painter->save();
@@ -438,9 +375,9 @@ void SkinStyle::drawControl(ControlElement element, const QStyleOption* option, 
         if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
             frame && (frame->frameShape == QFrame::HLine || frame->frameShape == QFrame::VLine)) {
             const QRect& r = frame->rect;
-            const QColor line = enabled(option)
-                                    ? m_edge
-                                    : mixed(m_edge, option->palette.color(QPalette::Window), 0.5);
+            const QColor line =
+                enabled(option) ? m_edge
+                                : skin::mixed(m_edge, option->palette.color(QPalette::Window), 0.5);
             if (frame->frameShape == QFrame::HLine)
                 painter->fillRect(QRect(r.left(), r.center().y(), r.width(), 1), line);
             else
@@ -475,11 +412,6 @@ void SkinStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
     }
     if (!drawn)
         QProxyStyle::drawComplexControl(control, option, painter, widget);
-}
-
-int SkinStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                         QStyleHintReturn* returnData) const {
-    return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
 } // namespace qor

@@ -2,6 +2,7 @@
 
 #include "skin/skin.h"
 
+#include <QHash>
 #include <QProxyStyle>
 
 namespace qor {
@@ -56,9 +57,6 @@ public:
                      const QWidget* widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                             QPainter* painter, const QWidget* widget = nullptr) const override;
-    int styleHint(StyleHint hint, const QStyleOption* option = nullptr,
-                  const QWidget* widget = nullptr,
-                  QStyleHintReturn* returnData = nullptr) const override;
 
     // A section painted into rect at the painter's device pixel ratio; false (nothing drawn)
     // when the skin has no picture for it.
@@ -68,8 +66,23 @@ public:
     static skin::FrameState frameState(const QStyleOption* option);
 
 private:
+    // Reads the colours the drawing needs from the current skin.
+    void readColours();
     // Restyles every window at once after a skin or tint change.
     void restyle();
+
+    // The primitives drawn from the skin (skinstyle.cpp): each returns false when it left the
+    // element to Fusion.
+    bool drawSkinnedPrimitive(PrimitiveElement element, const QStyleOption* option,
+                              QPainter* painter, const QWidget* widget) const;
+    bool drawButtonPanel(const QStyleOption* option, QPainter* painter,
+                         const QWidget* widget) const;
+    bool drawCheckIndicator(const QStyleOption* option, QPainter* painter) const;
+    bool drawRadioIndicator(const QStyleOption* option, QPainter* painter) const;
+    // The skin's accent (focus outlines, check marks), faded on a disabled control.
+    QColor accent(const QStyleOption* option) const;
+    // A thin accent outline just inside rect, rounded as the skin's fields and buttons are.
+    void drawFocus(QPainter* painter, const QRect& rect, const QStyleOption* option) const;
 
     // The complex controls and the controls drawn from several sections (skinstylecomplex.cpp):
     // each returns false when it left the control to Fusion.
@@ -92,34 +105,26 @@ private:
     void drawTickMarks(const QStyleOptionComplex* option, QPainter* painter,
                        const QWidget* widget) const;
     void drawProgress(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    // A painting of the skin turned by degrees (after a flip top to bottom, when flipped), as
+    // standing level bars and side tabs show them.
+    QImage turned(const QImage& image, int degrees, bool flipped) const;
 
     const skin::SkinManager& m_skins;
-
-    // The primitives drawn from the skin (skinstyle.cpp): each returns false when it left the
-    // element to Fusion.
-    bool drawSkinnedPrimitive(PrimitiveElement element, const QStyleOption* option,
-                              QPainter* painter, const QWidget* widget) const;
-    bool drawButtonPanel(const QStyleOption* option, QPainter* painter,
-                         const QWidget* widget) const;
-    bool drawCheckIndicator(const QStyleOption* option, QPainter* painter) const;
-    bool drawRadioIndicator(const QStyleOption* option, QPainter* painter) const;
-    // The skin's accent (focus outlines, check marks), faded on a disabled control.
-    QColor accent(const QStyleOption* option) const;
-    // A thin accent outline just inside rect, rounded as the skin's fields and buttons are.
-    void drawFocus(QPainter* painter, const QRect& rect, const QStyleOption* option) const;
-    // The device pixel ratio painter paints at: its target's, also when a widget's painting is
-    // redirected to an image (QWidget::render).
-    static qreal pixelRatio(const QPainter* painter);
-    // piece, a painting of a section with these nine-slice borders (at 1x), stretched over
-    // rect as the skin would have painted it there.
-    static void drawStretched(QPainter* painter, const QImage& piece, const QMargins& borders,
-                              const QRect& rect, qreal scale);
-    // Reads the colours the drawing needs from the current skin.
-    void readColours();
-
     // The skin's colours at its tint (skin::paletteOf), and its edge line.
     QPalette m_palette;
     QColor m_edge;
+    // The turned paintings by their source's cacheKey and the turn: the few that level bars and
+    // tabs show, which they would otherwise turn anew on every paint.
+    struct Turn {
+        qint64 source = 0;
+        int degrees = 0;
+        bool flipped = false;
+        friend bool operator==(const Turn&, const Turn&) = default;
+        friend size_t qHash(const Turn& turn, size_t seed = 0) {
+            return qHashMulti(seed, turn.source, turn.degrees, turn.flipped);
+        }
+    };
+    mutable QHash<Turn, QImage> m_turned;
 };
 
 } // namespace qor

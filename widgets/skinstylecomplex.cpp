@@ -4,7 +4,10 @@
 // Every part is drawn where Fusion puts it (the base's sub-control and sub-element rects), so
 // hit areas and layouts stay as they are; only the pictures come from the skin.
 #include "skin/skinmanager.h"
+#include "skin/skinpalette.h"
+#include "widgets/skinsectionpaint.h"
 #include "widgets/skinstyle.h"
+#include "widgets/skinstyleparts.h"
 
 #include <QAbstractSpinBox>
 #include <QDateTime>
@@ -23,16 +26,7 @@ namespace {
 
 using skin::FrameState;
 
-const QString kCombo = QStringLiteral("COMBOBOX");
-const QString kEdit = QStringLiteral("EDIT");
-const QString kButton = QStringLiteral("BUTTON");
-const QString kTrack = QStringLiteral("TRACKBAR");
-const QString kGauge = QStringLiteral("GAUGE");
-const QString kCompleted = QStringLiteral("PROGRESS_COMPLETED");
-const QString kThumb = QStringLiteral("PROGRESS_THUMB");
-const QString kThumbDown = QStringLiteral("PROGRESS_THUMB_DOWN");
-const QString kBar = QStringLiteral("BAR");
-const QString kBarTitle = QStringLiteral("BARTITLE");
+using namespace styleparts;
 
 // The slider's thumb at the size the main window's bars draw it.
 constexpr QSize kThumbSize(12, 8);
@@ -47,10 +41,6 @@ bool hasSections(const skin::Skin& skin, std::initializer_list<QString> sections
         if (!skin.hasSection(section))
             return false;
     return true;
-}
-
-bool enabled(const QStyleOption* option) {
-    return option->state & QStyle::State_Enabled;
 }
 
 QColor glyphColor(const QStyleOption* option, bool active = true) {
@@ -102,19 +92,6 @@ void drawPlusMinus(QPainter* painter, const QRect& rect, bool plus, const QColor
     painter->fillRect(QRect(c.x() - arm, c.y(), 2 * arm + 1, 1), color);
     if (plus)
         painter->fillRect(QRect(c.x(), c.y() - arm, 1, 2 * arm + 1), color);
-}
-
-// How far apart two colours are to the eye: the ratio of their relative luminances (1 to 21).
-qreal contrast(const QColor& a, const QColor& b) {
-    const auto luminance = [](const QColor& c) {
-        const auto linear = [](qreal v) {
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-    };
-    const qreal la = luminance(a);
-    const qreal lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // A disabled control, drawn whole into a layer that is faded into its background, so its parts
@@ -254,7 +231,7 @@ bool SkinStyle::drawSlider(const QStyleOptionComplex* option, QPainter* painter,
     const QRect groove = proxy()->subControlRect(CC_Slider, slider, SC_SliderGroove, widget);
     const QRect handle = proxy()->subControlRect(CC_Slider, slider, SC_SliderHandle, widget);
 
-    drawFaded(painter, option->rect, !enabled(option), pixelRatio(painter), [&](QPainter* p) {
+    drawFaded(painter, option->rect, !enabled(option), paintingScale(painter), [&](QPainter* p) {
         if ((slider->subControls & SC_SliderGroove) && groove.isValid()) {
             const QRect strip = sliderStrip(groove, horizontal);
             drawSection(p, kTrack, strip);
@@ -331,7 +308,7 @@ bool SkinStyle::drawProgressBar(ControlElement element, const QStyleOption* opti
         // The parts where Fusion lays them out, each drawn through this style; the label is
         // Fusion's.
         QStyleOptionProgressBar part = *bar;
-        drawFaded(painter, bar->rect, !enabled(option), pixelRatio(painter), [&](QPainter* p) {
+        drawFaded(painter, bar->rect, !enabled(option), paintingScale(painter), [&](QPainter* p) {
             part.rect = proxy()->subElementRect(SE_ProgressBarGroove, bar, widget);
             proxy()->drawControl(CE_ProgressBarGroove, &part, p, widget);
             part.rect = proxy()->subElementRect(SE_ProgressBarContents, bar, widget);
@@ -347,9 +324,9 @@ bool SkinStyle::drawProgressBar(ControlElement element, const QStyleOption* opti
                 const QColor under = covered.pixelColor(12, 6);
                 const QColor text = part.palette.color(QPalette::Text);
                 const QColor field = part.palette.color(QPalette::Base);
-                part.palette.setColor(QPalette::HighlightedText,
-                                      contrast(text, under) >= contrast(field, under) ? text
-                                                                                      : field);
+                part.palette.setColor(
+                    QPalette::HighlightedText,
+                    skin::contrast(text, under) >= skin::contrast(field, under) ? text : field);
             }
             proxy()->drawControl(CE_ProgressBarLabel, &part, painter, widget);
         }
@@ -375,11 +352,9 @@ bool SkinStyle::drawTab(ControlElement element, const QStyleOption* option, QPai
     if (element == CE_TabBarTab) {
         proxy()->drawControl(CE_TabBarTabShape, tab, painter, widget);
         // Fusion places the text, icon and close button; only its colour is the skin's: the
-        // current tab's in the skin's text colour, the others a little faded.
+        // current tab's in the window's text colour, the others a little faded.
         QStyleOptionTab label = *tab;
-        QColor text = m_skins.skin().fontColor();
-        if (!text.isValid())
-            text = tab->palette.color(QPalette::WindowText);
+        QColor text = tab->palette.color(QPalette::WindowText);
         if (!enabled(option))
             text.setAlphaF(0.45F);
         else if (!current)
@@ -391,26 +366,20 @@ bool SkinStyle::drawTab(ControlElement element, const QStyleOption* option, QPai
 
     const TabSide side = tabSide(tab->shape);
     const QRect rect = current ? tab->rect : tab->rect.marginsRemoved(side.stepBack);
-    const qreal scale = pixelRatio(painter);
+    const qreal scale = paintingScale(painter);
     const QSize upright = side.rotation % 180 ? rect.size().transposed() : rect.size();
     QImage image = m_skins.paint(current ? kBarTitle : kBar, upright, FrameState::Normal, scale);
     if (image.isNull())
         return false;
-    if (side.mirrored)
-        image = image.mirrored(false, true);
-    if (side.rotation) {
-        image = image.transformed(QTransform().rotate(side.rotation));
-        image.setDevicePixelRatio(scale);
-    }
+    if (side.mirrored || side.rotation)
+        image = turned(image, side.rotation, side.mirrored);
     painter->save();
     if (!enabled(option))
         painter->setOpacity(kDisabledOpacity);
     painter->drawImage(rect.topLeft(), image);
     if (!current && enabled(option) && (tab->state & State_MouseOver)) {
         // Under the mouse the tab lightens (or darkens, on a light skin) towards its text.
-        QColor wash = m_skins.skin().fontColor();
-        if (!wash.isValid())
-            wash = tab->palette.color(QPalette::WindowText);
+        QColor wash = tab->palette.color(QPalette::WindowText);
         wash.setAlpha(28);
         painter->fillRect(rect.adjusted(1, 1, -1, -1), wash);
     }
@@ -426,13 +395,30 @@ void SkinStyle::drawAlong(QPainter* painter, const QString& section, const QRect
     }
     // A bar's pictures are drawn lying down; standing up, they turn, so their light side
     // stays at the same edge of the bar.
-    const qreal scale = pixelRatio(painter);
-    QImage image = m_skins.paint(section, rect.size().transposed(), FrameState::Normal, scale);
+    const qreal scale = paintingScale(painter);
+    const QImage image =
+        m_skins.paint(section, rect.size().transposed(), FrameState::Normal, scale);
     if (image.isNull())
         return;
-    image = image.transformed(QTransform().rotate(270));
-    image.setDevicePixelRatio(scale);
-    painter->drawImage(rect.topLeft(), image);
+    painter->drawImage(rect.topLeft(), turned(image, 270, false));
+}
+
+QImage SkinStyle::turned(const QImage& image, int degrees, bool flipped) const {
+    const Turn key{image.cacheKey(), degrees, flipped};
+    if (const auto found = m_turned.constFind(key); found != m_turned.constEnd())
+        return *found;
+    QImage turn = flipped ? image.mirrored(false, true) : image;
+    if (degrees) {
+        turn = turn.transformed(QTransform().rotate(degrees));
+        turn.setDevicePixelRatio(image.devicePixelRatio());
+    }
+    // A few bars and tabs at a few sizes each; a cache grown past that holds paintings the
+    // skin's own cache has let go.
+    constexpr qsizetype kMaxTurned = 32;
+    if (m_turned.size() >= kMaxTurned)
+        m_turned.clear();
+    m_turned.insert(key, turn);
+    return turn;
 }
 
 void SkinStyle::drawTickMarks(const QStyleOptionComplex* option, QPainter* painter,

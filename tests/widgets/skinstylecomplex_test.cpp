@@ -505,8 +505,10 @@ TEST_F(SkinStyleComplex, BusyProgressBarShowsAMovingPart) {
 }
 
 // The playlist tabs: the current one from BARTITLE over the whole tab, the others from BAR,
-// stepped back from the top; under the mouse a tab lightens.
+// stepped back from the top; under the mouse a tab lightens. The captions are written in the
+// window's text colour at the skin's tint, as the rest of the window's text.
 TEST_F(SkinStyleComplex, TabsShowTheCurrentOneFromItsOwnSection) {
+    skins.setHue(150);
     for (const QString name : {"DorvanStyle", "Light"}) {
         ASSERT_TRUE(skins.setCurrentName(name));
         QTabBar bar;
@@ -532,6 +534,9 @@ TEST_F(SkinStyleComplex, TabsShowTheCurrentOneFromItsOwnSection) {
         option.rect = QRect(0, 0, 80, 24);
         option.shape = QTabBar::RoundedNorth;
         option.text = QStringLiteral("MMMMMM");
+        option.palette = style.standardPalette();
+        const QColor text = option.palette.color(QPalette::WindowText);
+        ASSERT_NE(text, skins.skin().fontColor()) << "the tint left the text colour as it was";
         const auto draw = [&](QStyle::ControlElement element, QStyle::State state) {
             QStyleOptionTab tab = option;
             tab.state = state;
@@ -545,12 +550,12 @@ TEST_F(SkinStyleComplex, TabsShowTheCurrentOneFromItsOwnSection) {
             draw(QStyle::CE_TabBarTabShape, QStyle::State_Enabled | QStyle::State_MouseOver);
         EXPECT_NE(hot.pixelColor(5, 12), normal.pixelColor(5, 12)) << name.toStdString();
 
-        // The current tab's text in the skin's text colour, the others' fainter.
+        // The current tab's text in the window's text colour, the others' fainter.
         const auto textPixels = [&](const QImage& image) {
             int count = 0;
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < image.width(); ++x)
-                    count += image.pixelColor(x, y) == skins.skin().fontColor();
+                    count += image.pixelColor(x, y) == text;
             return count;
         };
         EXPECT_GT(
