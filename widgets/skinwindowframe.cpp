@@ -1,6 +1,7 @@
 #include "widgets/skinwindowframe.h"
 
 #include "widgets/skinbutton.h"
+#include "widgets/skinsectionpaint.h"
 
 #include <QChildEvent>
 #include <QLayout>
@@ -15,6 +16,54 @@ namespace {
 
 constexpr int kCloseSize = 17;
 constexpr int kTextLeft = 8;
+// The title of a window in the background shows this much of its colour over the bar.
+constexpr qreal kInactiveOpacity = 0.55;
+
+const QString kCloseSection = QStringLiteral("CLOSE_BTN");
+const QString kPanel = QStringLiteral("PANEL");
+
+bool hasPicture(const skin::Skin& skin, const QString& section) {
+    const auto& sections = skin.definition().sections;
+    const auto found = sections.constFind(section);
+    return found != sections.constEnd() && !found->image.isEmpty();
+}
+
+// CLOSE_BTN, or where the skin has none a cross in the text colour, so a window can always be
+// closed from its bar.
+class CloseButton : public SkinButton {
+public:
+    CloseButton(const skin::SkinManager& skins, QWidget* parent)
+        : SkinButton(skins, kCloseSection, parent)
+        , m_skins(skins) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (hasPicture(m_skins.skin(), kCloseSection)) {
+            SkinButton::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor ink = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                     QPalette::WindowText);
+        if (isDown() || underMouse()) {
+            QColor wash = ink;
+            wash.setAlpha(isDown() ? 60 : 32);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(wash);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+        }
+        QPen pen(ink, 1.5);
+        pen.setCapStyle(Qt::RoundCap);
+        painter.setPen(pen);
+        const QRectF cross = QRectF(rect()).adjusted(5, 5, -5, -5);
+        painter.drawLine(cross.topLeft(), cross.bottomRight());
+        painter.drawLine(cross.topRight(), cross.bottomLeft());
+    }
+
+private:
+    const skin::SkinManager& m_skins;
+};
 
 Qt::CursorShape cursorFor(Qt::Edges edges) {
     const bool left = edges & Qt::LeftEdge, right = edges & Qt::RightEdge;
@@ -51,9 +100,9 @@ SkinWindowFrame::SkinWindowFrame(QWidget& window, const skin::SkinManager& skins
     , m_skins(skins)
     , m_titleSection(titleSection)
     , m_resizable(resizable)
-    , m_close(new SkinButton(skins, QStringLiteral("CLOSE_BTN"), this)) {
+    , m_close(new CloseButton(skins, this)) {
     setObjectName(QStringLiteral("SkinWindowFrame"));
-    m_close->setObjectName(QStringLiteral("CLOSE_BTN"));
+    m_close->setObjectName(kCloseSection);
     // close(), not hide(): a window that only hides on closing does so in its closeEvent.
     connect(m_close, &QAbstractButton::clicked, &m_window, &QWidget::close);
     connect(&skins, &skin::SkinManager::skinChanged, this, qOverload<>(&QWidget::update));
@@ -80,7 +129,9 @@ void SkinWindowFrame::place() {
     if (!m_resizable)
         return;
     m_edges[0]->setGeometry(0, 0, kResizeBorder, h);
-    m_edges[1]->setGeometry(w - kResizeBorder, 0, kResizeBorder, h);
+    // The right edge starts below the bar, whose close button reaches into it: the bar resizes
+    // from its own right end around the button.
+    m_edges[1]->setGeometry(w - kResizeBorder, kTitleHeight, kResizeBorder, h - kTitleHeight);
     m_edges[2]->setGeometry(0, h - kResizeBorder, w, kResizeBorder);
 }
 
@@ -170,6 +221,7 @@ bool SkinWindowFrame::eventFilter(QObject* watched, QEvent* event) {
             place();
             break;
         case QEvent::WindowTitleChange:
+        case QEvent::ActivationChange:
             update();
             break;
         case QEvent::ChildAdded:
@@ -209,14 +261,25 @@ bool SkinWindowFrame::eventFilter(QObject* watched, QEvent* event) {
 
 void SkinWindowFrame::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.drawImage(rect(), m_skins.paint(m_titleSection, size(), skin::FrameState::Normal,
-                                            devicePixelRatioF()));
-    const QColor fontColor = m_skins.skin().fontColor();
-    painter.setPen(fontColor.isValid() ? fontColor : palette().color(QPalette::WindowText));
-    const QRect text(kTextLeft, 0, std::max(m_close->x() - 4 - kTextLeft, 0), height());
+    const qreal scale = devicePixelRatioF();
+    const QPalette& colours = palette();
+    // A skin without the window's title section shows its panel face there, or failing that the
+    // window's colour with an edge line under it.
+    if (!drawStretchedSection(&painter, m_skins, m_titleSection, rect(), skin::FrameState::Normal,
+                              scale) &&
+        !drawStretchedSection(&painter, m_skins, kPanel, rect(), skin::FrameState::Normal, scale)) {
+        painter.fillRect(rect(), colours.color(QPalette::Window));
+        painter.fillRect(0, height() - 1, width(), 1, colours.color(QPalette::Mid));
+    }
+    // Without the desktop's frame the title is the one sign of which window has the keyboard:
+    // a window in the background writes it dimmer.
+    if (!m_window.isActiveWindow())
+        painter.setOpacity(kInactiveOpacity);
+    painter.setPen(colours.color(QPalette::WindowText));
+    const QRect area(kTextLeft, 0, std::max(m_close->x() - 4 - kTextLeft, 0), height());
     painter.drawText(
-        text, Qt::AlignLeft | Qt::AlignVCenter,
-        fontMetrics().elidedText(m_window.windowTitle(), Qt::ElideRight, text.width()));
+        area, Qt::AlignLeft | Qt::AlignVCenter,
+        fontMetrics().elidedText(m_window.windowTitle(), Qt::ElideRight, area.width()));
 }
 
 void SkinWindowFrame::mousePressEvent(QMouseEvent* event) {

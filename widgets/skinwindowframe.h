@@ -12,10 +12,12 @@ class SkinButton;
 
 // The title bar of a player window, drawn from a skin section: the window gives up the
 // desktop's frame and this bar, kTitleHeight high across the window's top, shows the window's
-// title, moves the window while dragged (the window manager's move where it offers one, so
-// snapping and the window's own moveEvent docking work as before) and closes it with its
-// CLOSE_BTN. A resizable window is also resized from its edges and corners within its minimum
-// and maximum sizes.
+// title in the palette's window text colour (dimmer while another window is active), moves the
+// window while dragged (the window manager's move where it offers one, so snapping and the
+// window's own moveEvent docking work as before) and closes it with its CLOSE_BTN. A resizable
+// window is also resized from its edges and corners within its minimum and maximum sizes.
+// A skin without the title section gives the bar its PANEL face (or the window's colour), one
+// without CLOSE_BTN a drawn cross.
 class SkinWindowFrame : public QWidget {
     Q_OBJECT
 public:

@@ -1,9 +1,13 @@
+#include "../skin/zipfixture.h"
 #include "skin/skinmanager.h"
+#include "skin/skinpalette.h"
+#include "testsupport.h"
 #include "widgets/skinbutton.h"
 #include "widgets/skinwindowframe.h"
 
 #include <QCloseEvent>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -91,10 +95,26 @@ struct Framed {
         window.resize(240, 120);
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(4, 4, 4, 4);
+        // The skin's colours at its tint, as the skin style gives every window.
+        window.setPalette(skin::paletteOf(skins));
+        QObject::connect(&skins, &skin::SkinManager::skinChanged, &window,
+                         [this] { window.setPalette(skin::paletteOf(skins)); });
         frame = SkinWindowFrame::attach(window, skins, section, resizable);
     }
     QRect closeRect() const { return frame->closeButton()->geometry(); }
+    QColor textColour() const { return window.palette().color(QPalette::WindowText); }
 };
+
+// How many pixels of the bar left of the close button are in the colour.
+int titlePixels(Framed& framed, const QColor& colour) {
+    const QImage drawn = framed.frame->grab().toImage();
+    const int right = qRound((framed.closeRect().left() - 4) * drawn.devicePixelRatio());
+    int count = 0;
+    for (int x = 0; x < right; ++x)
+        for (int y = 0; y < drawn.height(); ++y)
+            count += drawn.pixelColor(x, y) == colour;
+    return count;
+}
 
 TEST(SkinWindowFrame, MakesTheWindowFramelessKeepingItsKindAndMakesRoomInItsLayout) {
     for (const Qt::WindowType kind : {Qt::Tool, Qt::Dialog, Qt::Window}) {
@@ -110,6 +130,10 @@ TEST(SkinWindowFrame, MakesTheWindowFramelessKeepingItsKindAndMakesRoomInItsLayo
         EXPECT_EQ(framed.frame->geometry(), QRect(0, 0, 300, kBar));
         EXPECT_EQ(framed.closeRect().right(), 300 - 3);
         EXPECT_EQ(framed.closeRect().size(), QSize(17, 17));
+        // The close button takes a click to its very edge, beside the resizing edge.
+        const QRect close = framed.closeRect();
+        for (const QPoint at : {close.topRight(), close.bottomRight(), close.center()})
+            EXPECT_EQ(framed.window.childAt(at), framed.frame->closeButton()) << kind;
     }
 }
 
@@ -129,18 +153,14 @@ TEST(SkinWindowFrame, DrawsItsSectionAndTheWindowsTitleThatFitsBeforeTheCloseBut
         EXPECT_TRUE(belowTheBar(titled) == belowTheBar(untitled)) << section;
         const int textRight = framed.closeRect().left() - 4;
         EXPECT_TRUE(barIsSection(*framed.frame, framed.skins, textRight)) << section;
-        const QImage drawn = framed.frame->grab().toImage();
-        const QColor font = framed.skins.skin().fontColor();
-        int inFontColour = 0;
-        for (int x = 0; x < textRight * drawn.devicePixelRatio(); ++x)
-            for (int y = 0; y < drawn.height(); ++y)
-                inFontColour += drawn.pixelColor(x, y) == font;
-        EXPECT_GT(inFontColour, 30) << section;
+        EXPECT_GT(titlePixels(framed, framed.skins.skin().fontColor()), 30) << section;
     }
 }
 
+// A tint turns the bar and its title as it turns the window's other text.
 TEST(SkinWindowFrame, TintChangesRepaintTheBar) {
     Framed framed(QStringLiteral("ABOUT_TITLE"), false);
+    framed.window.setWindowTitle(QStringLiteral("About ") + QString(20, u'H'));
     framed.window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&framed.window));
     const struct {
@@ -153,7 +173,91 @@ TEST(SkinWindowFrame, TintChangesRepaintTheBar) {
         change.change(framed.skins);
         EXPECT_TRUE(bar(onScreen(framed.window)) != bar(before))
             << change.what << ": the bar was not repainted";
-        EXPECT_TRUE(barIsSection(*framed.frame, framed.skins, 0)) << change.what;
+        const int textRight = framed.closeRect().left() - 4;
+        EXPECT_TRUE(barIsSection(*framed.frame, framed.skins, textRight)) << change.what;
+        ASSERT_NE(framed.textColour(), framed.skins.skin().fontColor()) << change.what;
+        EXPECT_GT(titlePixels(framed, framed.textColour()), 30) << change.what;
+    }
+}
+
+// Without the desktop's frame the bar shows which window has the keyboard: the one in the
+// background writes its title dimmer.
+TEST(SkinWindowFrame, TheTitleOfAWindowInTheBackgroundIsDimmer) {
+    Framed first(QStringLiteral("PLS_TITLE"), true);
+    Framed second(QStringLiteral("QUEUE_TITL"), true);
+    first.window.setWindowTitle(QStringLiteral("Playlist ") + QString(20, u'H'));
+    second.window.move(300, 200);
+    for (Framed* framed : {&first, &second}) {
+        framed->window.show();
+        framed->window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&framed->window));
+    }
+    ASSERT_FALSE(first.window.isActiveWindow());
+    EXPECT_EQ(titlePixels(first, first.textColour()), 0);
+    EXPECT_FALSE(barIsSection(*first.frame, first.skins, 0)) << "the title is gone";
+    first.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&first.window));
+    EXPECT_GT(titlePixels(first, first.textColour()), 30);
+}
+
+// Resizing a window through many widths leaves one painting of its bar in the skin's cache,
+// which so never fills up and lets the other windows' paintings go with it.
+TEST(SkinWindowFrame, ResizingLeavesTheSkinsOtherPaintingsCached) {
+    Framed framed(QStringLiteral("PLS_TITLE"), true);
+    framed.window.show();
+    const QImage main = framed.skins.paint(QStringLiteral("MAIN"), QSize(275, 116));
+    for (int width = 200; width < 800; ++width) {
+        framed.window.resize(width, 120);
+        framed.frame->grab();
+    }
+    EXPECT_EQ(framed.skins.paint(QStringLiteral("MAIN"), QSize(275, 116)).cacheKey(),
+              main.cacheKey());
+    EXPECT_TRUE(barIsSection(*framed.frame, framed.skins, 0));
+}
+
+// A skin without the window's title section or CLOSE_BTN: the bar shows the skin's panel face,
+// or else the window's colour, and a cross in the text colour still closes the window.
+TEST(SkinWindowFrame, ASkinWithoutTheBarsSectionsStillShowsABarAndAWayToClose) {
+    const QByteArray face = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\">"
+                            "<rect width=\"8\" height=\"8\" fill=\"#336699\"/></svg>";
+    const struct {
+        const char* name;
+        QByteArray ini;
+        bool panel;
+    } cases[] = {
+        {"Paneled", "[GLOBALINFO]\r\nAUTHOR=Me\r\n[PANEL]\r\nImage=face.svg\r\nMargins=2,2,2,2\r\n",
+         true},
+        {"Bare", "[GLOBALINFO]\r\nAUTHOR=Me\r\n", false},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir folder;
+        test::writeFile(folder.filePath(QStringLiteral("%1.asz").arg(c.name)),
+                        test::makeZip({{"skin.ini", c.ini}, {"face.svg", face}}));
+        Framed framed(QStringLiteral("PLS_TITLE"), false);
+        framed.skins.setSkinFolders({folder.path()});
+        ASSERT_TRUE(framed.skins.setCurrentName(QString::fromLatin1(c.name))) << c.name;
+        framed.window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&framed.window));
+        const QImage drawn = framed.frame->grab().toImage();
+        const QColor ground =
+            c.panel ? QColor(0x336699) : framed.window.palette().color(QPalette::Window);
+        EXPECT_EQ(drawn.pixelColor(60, kBar / 2), ground) << c.name;
+
+        // The cross: pixels of the button's area nearer the text colour than the ground.
+        const QColor text = framed.textColour();
+        const auto distance = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                   std::abs(a.blue() - b.blue());
+        };
+        const QRect close = framed.closeRect();
+        int cross = 0;
+        for (int y = close.top(); y <= close.bottom(); ++y)
+            for (int x = close.left(); x <= close.right(); ++x)
+                cross += distance(drawn.pixelColor(x, y), text) <
+                         distance(drawn.pixelColor(x, y), ground);
+        EXPECT_GT(cross, 10) << c.name;
+        QTest::mouseClick(framed.frame->closeButton(), Qt::LeftButton);
+        EXPECT_EQ(framed.window.closes, 1) << c.name;
     }
 }
 
