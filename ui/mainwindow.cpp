@@ -519,7 +519,7 @@ ExitSettings MainWindow::exitSettings() const {
     s.timeRemaining = m_timeRemaining;
     s.trayPanel = m_tray->panelState();
     if (m_playlist) {
-        s.playlistBounds = QRect(m_playlist->pos(), m_playlist->size());
+        s.playlistBounds = m_playlist->storedBounds();
         s.playlistVisible = m_tray->isActive() ? config().readBool(setting::Temp::Value, true)
                                                : m_playlist->isVisible() || m_playlistMinimised;
     }

@@ -51,7 +51,10 @@ constexpr int kTabHeight = 25;
 constexpr int kLevelWidth = 9;
 constexpr int kButtonWidth = 32;
 constexpr int kButtonHeight = 17;
-constexpr QSize kMinimum{330, 230};
+// The list's part of the window, below the title bar: what QOR.ini's Width and Height keep, as
+// they always have.
+constexpr QSize kMinimumInside{330, 230};
+constexpr QSize kMinimum = kMinimumInside + QSize(0, SkinWindowFrame::kTitleHeight);
 constexpr qreal kRowPointSize = 8;
 constexpr int kRowMargin = 4;
 const QString kInputTitle = QStringLiteral("QOR Playlist");
@@ -407,7 +410,7 @@ void PlaylistWindow::applySkin() {
     // The window's other colours are the application palette the skin style gives every
     // window; only the playing entry's colour has no palette role.
     TrackItemDelegate::Colors colors = m_delegate->colors();
-    const QColor playing = m_skins.skin().hotColor(QStringLiteral("BUTTON_HUGE"));
+    const QColor playing = m_skins.highlightText();
     if (playing.isValid())
         colors.playing = playing;
     m_delegate->setColors(colors);
@@ -777,10 +780,14 @@ void PlaylistWindow::restoreFromSettings(const QRect& main) {
     const QRect bounds(
         settings.readInteger(setting::Playlist::Left, main.left()),
         settings.readInteger(setting::Playlist::Top, main.top() + main.height()),
-        std::max(settings.readInteger(setting::Playlist::Width, 330), kMinimum.width()),
-        std::max(settings.readInteger(setting::Playlist::Height, 230), kMinimum.height()));
-    resize(bounds.size());
+        std::max(settings.readInteger(setting::Playlist::Width, 330), kMinimumInside.width()),
+        std::max(settings.readInteger(setting::Playlist::Height, 230), kMinimumInside.height()));
+    resize(bounds.size() + QSize(0, SkinWindowFrame::kTitleHeight));
     move(bounds.topLeft());
+}
+
+QRect PlaylistWindow::storedBounds() const {
+    return QRect(pos(), size() - QSize(0, SkinWindowFrame::kTitleHeight));
 }
 
 void PlaylistWindow::showEvent(QShowEvent* event) {

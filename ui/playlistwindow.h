@@ -70,6 +70,9 @@ public:
     void selectEntry(TrackList* list, qsizetype row);
     // The restored bounds and options of the last run.
     void restoreFromSettings(const QRect& mainWindow);
+    // The bounds QOR.ini keeps: where the window is, and the size of its part below the title
+    // bar (the size a window manager's frame used to leave inside).
+    QRect storedBounds() const;
 
 public Q_SLOTS:
     void findNext();

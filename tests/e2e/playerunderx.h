@@ -33,12 +33,12 @@ constexpr QPoint kNextButton{335 + 86 + 11, 235 + 106 + 11};
 constexpr int kTitleBar = 20;
 // The playlist window below it: the list starts 15 pixels in (the level bar) and 27 below the
 // title bar (the tabs), entries are 30 high; "Add" is the first button under the list.
-constexpr QRect kPlaylistWindow{335, 375, 330, 230};
+constexpr QRect kPlaylistWindow{335, 375, 330, kTitleBar + 230};
 constexpr QPoint kFirstEntry{335 + 15 + 100, 375 + kTitleBar + 27 + 15};
-constexpr QPoint kAddButton{335 + 15 + 16, 375 + 230 - 17 - 4 + 8};
+constexpr QPoint kAddButton{335 + 15 + 16, 375 + kTitleBar + 230 - 17 - 4 + 8};
 // The level bars at either side of the list.
-constexpr QRect kLeftLevel{335 + 3, 375 + kTitleBar + 27, 9, 178 - kTitleBar};
-constexpr QRect kRightLevel{335 + 330 - 12, 375 + kTitleBar + 27, 9, 178 - kTitleBar};
+constexpr QRect kLeftLevel{335 + 3, 375 + kTitleBar + 27, 9, 178};
+constexpr QRect kRightLevel{335 + 330 - 12, 375 + kTitleBar + 27, 9, 178};
 
 class PlayerUnderX : public ::testing::Test {
 protected:

@@ -614,11 +614,13 @@ TEST_F(PlaylistWindowTest, QueueManagerFollowsAndChangesTheQueue) {
     EXPECT_EQ(manager.findChild<TrackItemDelegate*>()->detailsLine(kBare), "MP3 :: no info");
 }
 
-// Both windows wear their title bars; the first run's 330 x 230 is the whole playlist window,
-// bar and all, below the main window; their close buttons only hide them.
+// Both windows wear their title bars; the first run's 330 x 230 is the list's part of the
+// playlist window below its bar, as QOR.ini has always kept it; their close buttons only hide
+// them.
 TEST_F(PlaylistWindowTest, WindowsWearTheirTitleBarsAndTheirCloseButtonsHide) {
     window.restoreFromSettings(QRect(335, 235, 330, 140));
-    EXPECT_EQ(window.geometry(), QRect(335, 375, 330, 230));
+    EXPECT_EQ(window.geometry(), QRect(335, 375, 330, 20 + 230));
+    EXPECT_EQ(window.storedBounds(), QRect(335, 375, 330, 230));
     QueueManager& manager = *window.queueManager();
     manager.show();
     for (const auto& [shown, section] :
