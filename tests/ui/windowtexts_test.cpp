@@ -166,7 +166,7 @@ TEST_P(WindowTexts, PlaylistWindow) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.devicePixelRatio(), expectedPixelRatio());
-    EXPECT_EQ(window.size(), QSize(330, 230));
+    EXPECT_EQ(window.size(), QSize(330, SkinWindowFrame::kTitleHeight + 230));
 
     QListView* view = window.view();
     EXPECT_TRUE(view->verticalScrollBar()->isVisible());

@@ -238,7 +238,9 @@ TEST(SkinWindowFrame, ASkinWithoutTheBarsSectionsStillShowsABarAndAWayToClose) {
         ASSERT_TRUE(framed.skins.setCurrentName(QString::fromLatin1(c.name))) << c.name;
         framed.window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&framed.window));
-        const QImage drawn = framed.frame->grab().toImage();
+        // Drawn at one pixel a point, whatever the screen's density, so points are pixels.
+        QImage drawn(framed.frame->size(), QImage::Format_ARGB32);
+        framed.frame->render(&drawn);
         const QColor ground =
             c.panel ? QColor(0x336699) : framed.window.palette().color(QPalette::Window);
         EXPECT_EQ(drawn.pixelColor(60, kBar / 2), ground) << c.name;
