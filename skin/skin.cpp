@@ -102,9 +102,13 @@ QImage Skin::picture(const SkinSection& section, qreal scale, int hue, int satur
     const auto cached = m_pictures.constFind(key);
     if (cached != m_pictures.constEnd())
         return *cached;
-    QImage image =
-        decode(m_package.file(section.image).value_or(QByteArray()), section.image, scale);
-    image = recolored(image, hue, saturation);
+    // A tint starts from the untinted picture at that scale, decoded once, not from the file.
+    const bool untinted = hue % 360 == 0 && saturation == 100;
+    const QImage image =
+        untinted ? recolored(decode(m_package.file(section.image).value_or(QByteArray()),
+                                    section.image, scale),
+                             0, 100)
+                 : recolored(picture(section, scale, 0, 100), hue, saturation);
     // Dragging the hue slider asks for every picture at each of up to 361 tints: only the
     // latest ones are worth keeping.
     if (m_pictures.size() >= kMaxPictures)

@@ -1,6 +1,7 @@
 #include "skin/skinimage.h"
 
 #include <QColor>
+#include <QHash>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -12,18 +13,32 @@ QImage recolored(const QImage& image, int hue, int saturation) {
     if (hue % 360 == 0 && saturation == 100)
         return out;
     const float factor = float(std::clamp(saturation, -100, 100) + 100) / 200.0f;
+    const auto turned = [&](QRgb rgba) {
+        float h = 0, s = 0, v = 0, a = 0;
+        QColor::fromRgba(rgba).getHsvF(&h, &s, &v, &a);
+        if (h < 0) // grey: no hue to turn
+            h = 0;
+        h = std::fmod(h + float(hue) / 360.0f, 1.0f);
+        return QColor::fromHsvF(h, std::clamp(s * factor, 0.0f, 1.0f), v, a).rgba();
+    };
+    // Skin pictures are drawn in a few flat colours: each is turned once, not once a pixel
+    // (a tint change recolours every picture of the skin while the user drags the slider).
+    QHash<QRgb, QRgb> done;
+    QRgb last = 0;
+    QRgb lastTurned = 0;
     for (int y = 0; y < out.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < out.width(); ++x) {
-            const QColor pixel = QColor::fromRgba(row[x]);
-            if (pixel.alpha() == 0)
+            const QRgb pixel = row[x];
+            if (qAlpha(pixel) == 0)
                 continue;
-            float h = 0, s = 0, v = 0, a = 0;
-            pixel.getHsvF(&h, &s, &v, &a);
-            if (h < 0) // grey: no hue to turn
-                h = 0;
-            h = std::fmod(h + float(hue) / 360.0f, 1.0f);
-            row[x] = QColor::fromHsvF(h, std::clamp(s * factor, 0.0f, 1.0f), v, a).rgba();
+            if (pixel != last) {
+                const auto found = done.constFind(pixel);
+                last = pixel;
+                lastTurned =
+                    found != done.constEnd() ? *found : done.insert(pixel, turned(pixel)).value();
+            }
+            row[x] = lastTurned;
         }
     }
     return out;
