@@ -8,6 +8,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QIconEngine>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -88,6 +89,105 @@ const QString& buttonSection(const QWidget* widget) {
     return kButton;
 }
 
+// A message box's icon, drawn anew at whatever size it is asked for: a filled sign with its
+// mark, in colours taken when the icon is made.
+class MessageIconEngine : public QIconEngine {
+public:
+    MessageIconEngine(QStyle::StandardPixmap kind, const QColor& sign, const QColor& mark)
+        : m_kind(kind)
+        , m_sign(sign)
+        , m_mark(mark) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+        const qreal side = std::min(rect.width(), rect.height());
+        if (side <= 0)
+            return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        if (mode == QIcon::Disabled)
+            painter->setOpacity(painter->opacity() * 0.5);
+        // Drawn in a unit square centred in rect.
+        painter->translate(QRectF(rect).center() - QPointF(side / 2, side / 2));
+        painter->scale(side, side);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(m_sign);
+        if (m_kind == QStyle::SP_MessageBoxWarning) {
+            QPen edge(m_sign, 0.1);
+            edge.setJoinStyle(Qt::RoundJoin);
+            painter->setPen(edge);
+            painter->drawPolygon(
+                QPolygonF({QPointF(0.5, 0.1), QPointF(0.93, 0.86), QPointF(0.07, 0.86)}));
+        } else {
+            painter->drawEllipse(QRectF(0.04, 0.04, 0.92, 0.92));
+        }
+        QPen stroke(m_mark, 0.12);
+        stroke.setCapStyle(Qt::RoundCap);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(stroke);
+        const auto dot = [&](QPointF centre) {
+            painter->save();
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(m_mark);
+            painter->drawEllipse(centre, 0.075, 0.075);
+            painter->restore();
+        };
+        switch (m_kind) {
+        case QStyle::SP_MessageBoxInformation:
+            dot(QPointF(0.5, 0.29));
+            painter->drawLine(QPointF(0.5, 0.46), QPointF(0.5, 0.73));
+            break;
+        case QStyle::SP_MessageBoxQuestion: {
+            QPainterPath hook;
+            const QRectF bend(0.37, 0.22, 0.26, 0.26);
+            hook.arcMoveTo(bend, 160);
+            hook.arcTo(bend, 160, -250);
+            hook.lineTo(0.5, 0.58);
+            painter->drawPath(hook);
+            dot(QPointF(0.5, 0.75));
+            break;
+        }
+        case QStyle::SP_MessageBoxWarning:
+            painter->drawLine(QPointF(0.5, 0.38), QPointF(0.5, 0.6));
+            dot(QPointF(0.5, 0.74));
+            break;
+        default:
+            painter->drawLine(QPointF(0.35, 0.35), QPointF(0.65, 0.65));
+            painter->drawLine(QPointF(0.65, 0.35), QPointF(0.35, 0.65));
+            break;
+        }
+        painter->restore();
+    }
+
+    // QIcon asks for the size in device pixels and sets the ratio on what it gets, so the
+    // drawing is sharp at any density.
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(QPoint(), size), mode, state);
+        return pixmap;
+    }
+
+    QIconEngine* clone() const override { return new MessageIconEngine(*this); }
+
+private:
+    QStyle::StandardPixmap m_kind;
+    QColor m_sign;
+    QColor m_mark;
+};
+
+// The lighter and the darker of two colours.
+const QColor& lighterOf(const QColor& a, const QColor& b) {
+    return a.lightnessF() >= b.lightnessF() ? a : b;
+}
+const QColor& darkerOf(const QColor& a, const QColor& b) {
+    return a.lightnessF() < b.lightnessF() ? a : b;
+}
+
+// Warnings and errors keep their meaning's colours whatever the skin's hue.
+const QColor kWarning(0xf0, 0xa8, 0x20);
+const QColor kCritical(0xd9, 0x45, 0x3b);
+
 } // namespace
 
 SkinStyle::SkinStyle(const skin::SkinManager& skins)
@@ -147,6 +247,35 @@ void SkinStyle::restyle() {
     for (QWidget* window : windows)
         if (window->isVisible())
             window->update();
+}
+
+QIcon SkinStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option,
+                              const QWidget* widget) const {
+    const QColor text = m_palette.color(QPalette::HighlightedText);
+    const QColor field = m_palette.color(QPalette::Base);
+    // A sign in the accent or in red is a saturated middle tone: a light mark reads on it in
+    // every skin; the amber one takes a dark mark.
+    switch (standardIcon) {
+    case SP_MessageBoxInformation:
+    case SP_MessageBoxQuestion:
+        return QIcon(new MessageIconEngine(standardIcon, m_palette.color(QPalette::Link),
+                                           lighterOf(text, field)));
+    case SP_MessageBoxWarning:
+        return QIcon(new MessageIconEngine(standardIcon, kWarning, darkerOf(text, field)));
+    case SP_MessageBoxCritical:
+        return QIcon(new MessageIconEngine(standardIcon, kCritical, lighterOf(text, field)));
+    default:
+        return QProxyStyle::standardIcon(standardIcon, option, widget);
+    }
+}
+
+int SkinStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                         QStyleHintReturn* returnData) const {
+    // The big buttons' faces carry the captions alone; the desktop's icons beside them would
+    // be another theme's.
+    if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+        return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
 skin::FrameState SkinStyle::frameState(const QStyleOption* option) {

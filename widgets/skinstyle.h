@@ -22,7 +22,8 @@ class SkinManager;
 //   EDIT          line edits, spin boxes, editable combo boxes, lists and sunken frames, the
 //                 frame of a check box (the mark in the accent; CHECKBOX stays blank)
 //   COMBOBOX      combo boxes that are not editable
-//   BUTTON        push and tool buttons, spin box and scroll bar buttons
+//   BUTTON        push and tool buttons, spin box and scroll bar buttons, the scroll bar
+//                 handle (its face deepened towards the edge colour)
 //   BUTTON_BIG    buttons of a dialog's button box (kButtonKind "big")
 //   WEBBUTTON     links (kButtonKind "web"), their caption in the link colour
 //   RADIOBUTTON   radio indicators (the dot in the accent)
@@ -50,6 +51,14 @@ public:
     void polish(QPalette& palette) override;
     void polish(QWidget* widget) override;
     void unpolish(QWidget* widget) override;
+
+    // Message boxes' icons drawn flat in the skin's colours at any size and pixel density; dialog
+    // buttons without icons.
+    QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
+                       const QWidget* widget = nullptr) const override;
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr,
+                  const QWidget* widget = nullptr,
+                  QStyleHintReturn* returnData = nullptr) const override;
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
@@ -98,10 +107,12 @@ private:
                          const QWidget* widget) const;
     bool drawTab(ControlElement element, const QStyleOption* option, QPainter* painter,
                  const QWidget* widget) const;
-    // Their helpers: a bar's picture turned along a vertical bar, a slider's tick marks and a
-    // progress bar's covered part.
+    // Their helpers: a bar's picture turned along a vertical bar, a scroll bar's handle, a
+    // slider's tick marks and a progress bar's covered part.
     void drawAlong(QPainter* painter, const QString& section, const QRect& rect,
                    bool vertical) const;
+    void drawScrollHandle(QPainter* painter, const QRect& rect, bool horizontal,
+                          skin::FrameState state) const;
     void drawTickMarks(const QStyleOptionComplex* option, QPainter* painter,
                        const QWidget* widget) const;
     void drawProgress(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;

@@ -34,6 +34,10 @@ constexpr QSize kThumbSize(12, 8);
 constexpr int kStripThickness = 6;
 // A disabled control shows through to its background this much.
 constexpr qreal kDisabledOpacity = 0.5;
+// A scroll bar's handle: how far it keeps from the track's sides, and how far its face is
+// pulled towards the skin's edge colour.
+constexpr int kHandleInset = 2;
+constexpr qreal kHandleDepth = 0.6;
 
 // Drawing from a skin that lacks any of these would mix the skin's parts with Fusion's.
 bool hasSections(const skin::Skin& skin, std::initializer_list<QString> sections) {
@@ -278,9 +282,9 @@ bool SkinStyle::drawScrollBar(const QStyleOptionComplex* option, QPainter* paint
                     proxy()->subControlRect(CC_ScrollBar, bar, SC_ScrollBarGroove, widget),
                     enabled(option) ? FrameState::Normal : FrameState::Disabled);
     if (bar->subControls & SC_ScrollBarSlider)
-        drawSection(painter, kButton,
-                    proxy()->subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, widget),
-                    partState(bar, SC_ScrollBarSlider));
+        drawScrollHandle(painter,
+                         proxy()->subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, widget),
+                         horizontal, partState(bar, SC_ScrollBarSlider));
     const Qt::ArrowType back =
         horizontal ? (rightToLeft ? Qt::RightArrow : Qt::LeftArrow) : Qt::UpArrow;
     const Qt::ArrowType forward =
@@ -296,6 +300,29 @@ bool SkinStyle::drawScrollBar(const QStyleOptionComplex* option, QPainter* paint
         drawArrow(painter, rect, arrow, glyphColor(option));
     }
     return true;
+}
+
+void SkinStyle::drawScrollHandle(QPainter* painter, const QRect& rect, bool horizontal,
+                                 FrameState state) const {
+    // Narrower than the track, so the track's edge frames it on both sides.
+    const QRect handle = horizontal ? rect.adjusted(0, kHandleInset, 0, -kHandleInset)
+                                    : rect.adjusted(kHandleInset, 0, -kHandleInset, 0);
+    if (handle.isEmpty())
+        return;
+    const qreal scale = paintingScale(painter);
+    QImage image = m_skins.paint(kButton, handle.size(), state, scale);
+    if (image.isNull())
+        return;
+    // BUTTON's face alone is the track's shade give or take a step (the light skin's is nearly
+    // white on white): pulled towards the skin's edge colour, the handle stands out in every
+    // skin and keeps the button's outline, corners and state shades.
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter deepen(&image);
+    deepen.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    deepen.setOpacity(kHandleDepth);
+    deepen.fillRect(QRect(QPoint(), image.size()), m_edge);
+    deepen.end();
+    painter->drawImage(handle.topLeft(), image);
 }
 
 bool SkinStyle::drawProgressBar(ControlElement element, const QStyleOption* option,

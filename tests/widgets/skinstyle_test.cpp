@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -355,6 +356,44 @@ TEST_F(SkinStyleTest, SkinAndTintChangesRestyleOpenWindows) {
     manager.setCurrentName(QStringLiteral("Light"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return paints > 0; }, test::deadline(2000)));
     dialog.removeEventFilter(&counter);
+}
+
+// A message box's icon is a sign in the skin's accent, drawn at the box's size and pixel density,
+// and its buttons carry their captions alone.
+TEST_F(SkinStyleTest, MessageBoxesShowTheSkinsSignsAndPlainButtons) {
+    for (const QString name : {"DorvanStyle", "Light"}) {
+        ASSERT_TRUE(manager.setCurrentName(name));
+        for (const auto icon : {QMessageBox::Question, QMessageBox::Information}) {
+            QMessageBox box(icon, QStringLiteral("Title"), QStringLiteral("Text"),
+                            QMessageBox::Yes | QMessageBox::No);
+            const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+            ASSERT_NE(label, nullptr);
+            const QImage sign = label->pixmap().toImage();
+            ASSERT_FALSE(sign.isNull());
+            // Inside the round sign, beside the mark in its middle.
+            EXPECT_EQ(sign.pixelColor(sign.width() * 3 / 10, sign.height() / 2), accent())
+                << name.toStdString() << ", icon " << int(icon);
+            const auto buttons = box.findChild<QDialogButtonBox*>()->buttons();
+            ASSERT_EQ(buttons.size(), 2);
+            for (const QAbstractButton* button : buttons)
+                EXPECT_TRUE(button->icon().isNull()) << button->text().toStdString();
+        }
+    }
+    // At twice the density the sign is drawn with twice the pixels, not scaled up.
+    for (const auto kind : {QStyle::SP_MessageBoxQuestion, QStyle::SP_MessageBoxInformation,
+                            QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical}) {
+        const QPixmap sharp = style->standardIcon(kind).pixmap(QSize(32, 32), 2.0);
+        EXPECT_EQ(sharp.size(), QSize(64, 64)) << int(kind);
+        EXPECT_EQ(sharp.devicePixelRatio(), 2.0) << int(kind);
+        const QImage image = sharp.toImage();
+        // The edge of the sign's curve stays within a pixel or two of softening.
+        int soft = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            const int alpha = image.pixelColor(x, image.height() * 2 / 3).alpha();
+            soft += alpha > 0 && alpha < 255;
+        }
+        EXPECT_LE(soft, 4) << int(kind);
+    }
 }
 
 // A skin without a control's section leaves that control to Fusion, untouched.

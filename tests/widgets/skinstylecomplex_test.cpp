@@ -1,5 +1,6 @@
 #include "../skin/zipfixture.h"
 #include "skin/skinmanager.h"
+#include "skin/skinpalette.h"
 #include "testsupport.h"
 #include "widgets/skinstyle.h"
 
@@ -281,14 +282,14 @@ TEST_F(SkinStyleComplex, EachPartShowsItsSectionInEachState) {
                      return Drawn{};
                  const FrameState idle =
                      state == FrameState::Disabled ? FrameState::Disabled : FrameState::Normal;
-                 const bool handle = active == QStyle::SC_ScrollBarSlider;
-                 // In the order they are drawn, the track under the handle.
-                 std::vector<Part> parts = {
-                     {"track", "TRACKBAR", groove, idle,
-                      QPoint(groove.left() + 3, groove.bottom() - 12)},
-                     {handle ? "handle" : "back arrow", "BUTTON", part, state,
-                      part.topLeft() + QPoint(3, handle ? part.height() / 2 : 2)},
-                     {"forward arrow", "BUTTON", add, idle, add.topLeft() + QPoint(3, 2)}};
+                 // In the order they are drawn; the handle has a test of its own.
+                 std::vector<Part> parts = {{"track", "TRACKBAR", groove, idle,
+                                             QPoint(groove.left() + 3, groove.bottom() - 12)}};
+                 if (active == QStyle::SC_ScrollBarSubLine)
+                     parts.push_back(
+                         {"back arrow", "BUTTON", part, state, part.topLeft() + QPoint(3, 2)});
+                 parts.push_back(
+                     {"forward arrow", "BUTTON", add, idle, add.topLeft() + QPoint(3, 2)});
                  // The parts of the second drawing are looked up in an image of their own.
                  if (drawn.image.isNull()) {
                      drawn = {one.image, parts};
@@ -364,6 +365,36 @@ TEST_F(SkinStyleComplex, EachPartShowsItsSectionInEachState) {
                         EXPECT_NE(pixel, builtIn[key]) << where;
                 }
             }
+        }
+    }
+}
+
+// A scroll bar's handle stands out of its track at a glance in both shipped skins (BUTTON's
+// face alone is nearly the track's white in the light one), still showing its state.
+TEST_F(SkinStyleComplex, ScrollBarHandleStandsOutOfItsTrack) {
+    for (const QString name : {"DorvanStyle", "Light"}) {
+        ASSERT_TRUE(skins.setCurrentName(name));
+        std::vector<QColor> faces;
+        for (const FrameState state : {FrameState::Normal, FrameState::Hot, FrameState::Pressed}) {
+            const auto option = scrollOption(QStyle::SC_ScrollBarSlider, stateOf(state));
+            const QRect handle =
+                asStyle.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider);
+            const QRect groove =
+                asStyle.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove);
+            const QImage image = drawComplex(style, QStyle::CC_ScrollBar, option).image;
+            const QColor face = image.pixelColor(handle.center());
+            const QColor track = image.pixelColor(groove.center().x(), groove.bottom() - 12);
+            const std::string where = name.toStdString() + ", state " + std::to_string(int(state));
+            ASSERT_FALSE(handle.contains(groove.center().x(), groove.bottom() - 12)) << where;
+            EXPECT_EQ(track, skins.paint("TRACKBAR", groove.size())
+                                 .pixelColor(groove.width() / 2, groove.height() - 13))
+                << where;
+            EXPECT_GE(skin::contrast(face, track), 1.3)
+                << where << ": " << face.name().toStdString() << " on "
+                << track.name().toStdString();
+            for (const QColor& other : faces)
+                EXPECT_NE(face, other) << where;
+            faces.push_back(face);
         }
     }
 }
