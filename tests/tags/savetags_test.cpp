@@ -12,11 +12,18 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <taglib/id3v1tag.h>
 #include <taglib/id3v2header.h>
 #include <taglib/id3v2tag.h>
@@ -305,6 +312,124 @@ TEST_F(SaveTags, PermissionsAndLinksKept) {
     ASSERT_EQ(stat(QFile::encodeName(path).constData(), &saved), 0);
     EXPECT_EQ(saved.st_mode & 07777, 0640u);
     expectAudioWhole(path);
+}
+
+// What a rename of a new file over the old one would lose: the other names of a hard-linked
+// file, and the extended attributes other programs keep on it.
+TEST_F(SaveTags, AttributesAndHardLinksKept) {
+    {
+        SCOPED_TRACE("a user attribute");
+        const QString path = make(Fixture::Id3v24Date);
+        const QByteArray name = QFile::encodeName(path);
+        if (setxattr(name.constData(), "user.qor.rating", "5", 1, 0) != 0) {
+            EXPECT_TRUE(errno == ENOTSUP || errno == EPERM) << strerror(errno);
+            std::printf("[  SKIPPED ] %s takes no user attributes\n", qPrintable(dir.path()));
+        } else {
+            SaveRequest request = asRead(path);
+            request.id3v2.title = "Rated";
+            ASSERT_EQ(saveMp3Tags(path, request), SaveResult::Saved);
+            char value[8] = {};
+            EXPECT_EQ(getxattr(name.constData(), "user.qor.rating", value, sizeof value), 1);
+            EXPECT_STREQ(value, "5");
+            EXPECT_EQ(readMp3Tags(path).id3v2->title, "Rated");
+            expectAudioWhole(path);
+        }
+    }
+    {
+        SCOPED_TRACE("a second name");
+        const QString path = make(Fixture::Id3v23Full);
+        const QString other = dir.filePath("other name.mp3");
+        ASSERT_EQ(link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()),
+                  0);
+        SaveRequest request = asRead(path);
+        request.id3v2.title = "Both names";
+        request.id3v1.title = "Both";
+        ASSERT_EQ(saveMp3Tags(path, request), SaveResult::Saved);
+        EXPECT_EQ(readMp3Tags(other).id3v2->title, "Both names");
+        EXPECT_EQ(readMp3Tags(other).id3v1->title, "Both");
+        EXPECT_EQ(readMp3Tags(other).picture->data, test::mp3::cover());
+        struct stat a {};
+        struct stat b {};
+        ASSERT_EQ(stat(QFile::encodeName(path).constData(), &a), 0);
+        ASSERT_EQ(stat(QFile::encodeName(other).constData(), &b), 0);
+        EXPECT_EQ(a.st_ino, b.st_ino);
+        EXPECT_EQ(a.st_nlink, 2u);
+        expectAudioWhole(other);
+        // A smaller tag leaves no old bytes behind at the end.
+        request.removeId3v2 = true;
+        ASSERT_EQ(saveMp3Tags(other, request), SaveResult::Saved);
+        EXPECT_FALSE(readMp3Tags(path).id3v2);
+        EXPECT_EQ(test::readFile(path).size(), test::readFile(test::mp3::plainMp3()).size() + 128);
+        expectAudioWhole(path);
+    }
+}
+
+// A group-writable file of another user, saved by a member of the group: a new file would be
+// the saver's, since only the superuser may give a file away.
+TEST_F(SaveTags, AnotherUsersFileKeepsItsOwner) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can make another user's file and become that user";
+    constexpr uid_t kUser = 65534;
+    constexpr gid_t kGroup = 65534;
+    const QString path = make(Fixture::Id3v23Full);
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    ASSERT_EQ(chown(name.constData(), 0, kGroup), 0);
+    ASSERT_EQ(chmod(name.constData(), 0664), 0);
+    SaveRequest request = asRead(path);
+    request.id3v2.title = "Group work";
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(kGroup) != 0 || setuid(kUser) != 0)
+            _exit(100);
+        _exit(int(saveMp3Tags(path, request)));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), int(SaveResult::Saved));
+    struct stat saved {};
+    ASSERT_EQ(stat(name.constData(), &saved), 0);
+    EXPECT_EQ(saved.st_uid, 0u);
+    EXPECT_EQ(saved.st_gid, kGroup);
+    EXPECT_EQ(saved.st_mode & 07777, 0664u);
+    EXPECT_EQ(readMp3Tags(path).id3v2->title, "Group work");
+    expectAudioWhole(path);
+}
+
+// A save cut short by a crash leaves its working copy; the next save in that folder removes
+// those old enough that no save can still be writing them, and nothing else.
+TEST_F(SaveTags, LeftoverCopiesRemoved) {
+    const struct {
+        const char* name;
+        int ageSeconds;
+        bool removed;
+    } cases[] = {
+        {".crashed.mp3.qor-save-Ab12Cd", 600, true},
+        {".song.mp3.qor-save-xYz789", 3600, true},
+        {".busy.mp3.qor-save-Q1w2E3", 0, false},        // another save may be writing it
+        {".notes.txt.Ab12Cd", 600, false},              // another program's
+        {"crashed.mp3.qor-save-Ab12Cd", 600, false},    // not hidden: not ours
+        {".crashed.mp3.qor-save-Ab12Cd.x", 600, false}, // another name
+    };
+    for (const auto& c : cases) {
+        const QByteArray path = QFile::encodeName(dir.filePath(c.name));
+        test::writeFile(dir.filePath(c.name), "partial");
+        timeval times[2] = {};
+        gettimeofday(&times[0], nullptr);
+        times[0].tv_sec -= c.ageSeconds;
+        times[1] = times[0];
+        ASSERT_EQ(utimes(path.constData(), times), 0);
+    }
+    const QString path = make(Fixture::Id3v24Date);
+    SaveRequest request = asRead(path);
+    request.id3v2.title = "New";
+    ASSERT_EQ(saveMp3Tags(path, request), SaveResult::Saved);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(QFileInfo::exists(dir.filePath(c.name)), !c.removed);
+    }
 }
 
 TEST_F(SaveTags, RefusedFilesUntouched) {
