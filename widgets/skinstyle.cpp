@@ -488,6 +488,22 @@ void SkinStyle::drawControl(ControlElement element, const QStyleOption* option, 
             }
         }
         break;
+    case CE_HeaderSection:
+    case CE_HeaderEmptyArea:
+        // A list's column heads are a bar of the skin's, as the playlist's tab bar is; each head
+        // reaches a pixel into the next, so neighbours share one dividing line.
+        if (drawSection(painter, kBar, option->rect.adjusted(0, 0, 1, 0))) {
+            if (element == CE_HeaderSection && enabled(option) &&
+                (option->state & (State_Sunken | State_MouseOver))) {
+                // Under the mouse or pressed the head lightens (or darkens, on a light skin)
+                // towards its text.
+                QColor wash = option->palette.color(QPalette::ButtonText);
+                wash.setAlpha(option->state & State_Sunken ? 48 : 28);
+                painter->fillRect(option->rect.adjusted(1, 1, -1, -1), wash);
+            }
+            return;
+        }
+        break;
     case CE_MenuItem:
         // Separators are the skin's edge line.
         if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTest>
@@ -393,6 +395,32 @@ TEST_F(SkinStyleTest, MessageBoxesShowTheSkinsSignsAndPlainButtons) {
             soft += alpha > 0 && alpha < 255;
         }
         EXPECT_LE(soft, 4) << int(kind);
+    }
+}
+
+// A list's column heads are BAR's face in each skin, not Fusion's shaded buttons.
+TEST_F(SkinStyleTest, ColumnHeadsAreTheSkinsBar) {
+    QStandardItemModel model(1, 2);
+    model.setHorizontalHeaderLabels({QStringLiteral("A"), QStringLiteral("B")});
+    QHeaderView header(Qt::Horizontal);
+    header.setModel(&model);
+    header.resize(240, header.sizeHint().height());
+    header.resizeSection(0, 80);
+    header.resizeSection(1, 80);
+    for (const QString name : {"DorvanStyle", "Light"}) {
+        ASSERT_TRUE(manager.setCurrentName(name));
+        QCoreApplication::sendPostedEvents();
+        const QImage shown = rendered(header);
+        const QSize section(80, header.height());
+        // Right of the caption, in the first head and in the empty area after the last.
+        const QPoint at(section.width() - 8, section.height() / 2);
+        EXPECT_EQ(shown.pixelColor(at), manager.paint("BAR", section).pixelColor(at))
+            << name.toStdString();
+        const QSize empty(header.width() - header.length(), header.height());
+        ASSERT_GT(empty.width(), 16);
+        EXPECT_EQ(shown.pixelColor(header.width() - 8, at.y()),
+                  manager.paint("BAR", empty).pixelColor(empty.width() - 8, at.y()))
+            << name.toStdString();
     }
 }
 
