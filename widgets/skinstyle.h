@@ -30,7 +30,7 @@ class SkinManager;
 //   TRACKBAR      slider grooves, scroll bar tracks
 //   GAUGE         progress bar tracks
 //   PROGRESS_THUMB(_DOWN), PROGRESS_COMPLETED: slider handles, covered part of a bar
-//   BAR, BARTITLE tab bars: the other tabs and the current one
+//   BAR, BARTITLE tab bars: the other tabs and the current one; BAR also a list's column heads
 //   HINT          tool tips
 //   BUTTON_HUGE   the selection (Color) and the accent (HotColor), through the palette
 // A section a skin lacks falls back to Fusion's drawing of that control.
