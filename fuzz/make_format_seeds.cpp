@@ -28,6 +28,44 @@ bool writeSkinSeed(const std::filesystem::path& folder) {
     return zip_close(archive) == 0;
 }
 
+// Small tagged MP3 files for the tag editor's reader: the frames it shows in each tag version,
+// in both 8-bit and Unicode texts, with and without an ID3v1 tag.
+bool writeMp3TagsSeeds(const std::filesystem::path& folder) {
+    using namespace qor::fixtures;
+    std::filesystem::create_directories(folder);
+    const FrameFields cbr;
+    const auto latin1 = [](std::string_view chars) { return Bytes{0} + text(chars); };
+    const auto terminated = [](std::string_view chars) { return text(chars) + zeros(1); };
+    const Bytes v23Frames =
+        id3v2Frame(3, "TIT2", latin1("Title")) +
+        id3v2Frame(3, "TPE1", Bytes{1, 0xFF, 0xFE, 'A', 0, 'r', 0, 0, 0}) +
+        id3v2Frame(3, "TCON", latin1("(17)")) + id3v2Frame(3, "TYER", latin1("1999")) +
+        id3v2Frame(3, "TRCK", latin1("3/12")) +
+        id3v2Frame(3, "WXXX", Bytes{0} + zeros(1) + text("http://example.com/")) +
+        id3v2Frame(3, "COMM", Bytes{0} + text("eng") + terminated("iTunNORM") + text(" 0001")) +
+        id3v2Frame(3, "COMM", Bytes{0} + text("eng") + zeros(1) + text("Comment")) +
+        id3v2Frame(3, "USLT", Bytes{0} + text("rus") + terminated("Words") + text("La la")) +
+        id3v2Frame(3, "APIC",
+                   Bytes{0} + terminated("image/jpeg") + Bytes{3} + terminated("Cover") +
+                       Bytes{0xFF, 0xD8, 0xFF, 0xE0} + zeros(60));
+    const Bytes v24Frames =
+        id3v2Frame(4, "TIT2", Bytes{3} + text("Title \xD0\x96")) +
+        id3v2Frame(4, "TDRC", latin1("2001-05-12")) +
+        id3v2Frame(4, "USLT", Bytes{3} + text("XXX") + terminated("") + text("Line\nLine"));
+    const std::pair<const char*, Bytes> seeds[] = {
+        {"v23_v1", id3v2TextTag(3, 0, v23Frames, 32) + frames(cbr, 4) + id3v1Tag()},
+        {"v24", id3v2TextTag(4, 0, v24Frames) + frames(cbr, 3)},
+        {"v1_only", frames(cbr, 4) + id3v1Tag()},
+    };
+    for (const auto& [name, bytes] : seeds) {
+        std::ofstream out(folder / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (!out)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -48,6 +86,10 @@ int main(int argc, char** argv) {
     }
     if (!writeSkinSeed(std::filesystem::path(argv[1]) / "skinpackage")) {
         std::fprintf(stderr, "cannot write the skin package seed\n");
+        return 1;
+    }
+    if (!writeMp3TagsSeeds(std::filesystem::path(argv[1]) / "mp3tags")) {
+        std::fprintf(stderr, "cannot write the MP3 tag seeds\n");
         return 1;
     }
     return 0;

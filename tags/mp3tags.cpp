@@ -1,6 +1,7 @@
 #include "tags/mp3tags.h"
 
 #include "core/textcodec.h"
+#include "formats/bytesource.h"
 #include "formats/id3v2.h"
 #include "formats/mpegaudio.h"
 #include "tags/safewrite.h"
@@ -17,6 +18,7 @@
 #include <taglib/id3v2header.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
+#include <taglib/tbytevectorstream.h>
 #include <taglib/textidentificationframe.h>
 #include <taglib/unsynchronizedlyricsframe.h>
 #include <taglib/urllinkframe.h>
@@ -49,7 +51,9 @@ QString unicodeText(const TL::String& text) {
     return QString::fromStdString(text.to8Bit(true));
 }
 
-QString frameText(const TL::String& text, TL::String::Type encoding) {
+// The encoding as a number: TagLib keeps a frame's encoding byte as the file has it, also one
+// that names no encoding (and so no value of TagLib's type).
+QString frameText(const TL::String& text, int encoding) {
     return encoding == TL::String::Latin1 ? eightBitText(text) : unicodeText(text);
 }
 
@@ -534,6 +538,33 @@ bool saveTags(TL::MPEG::File& file, int tags, TL::ID3v2::Version version) {
     return file.save(tags, TL::File::StripNone, version, TL::File::DoNotDuplicate);
 }
 
+// Both tags of an opened file; false when TagLib takes it for no MPEG file.
+bool readTags(TL::MPEG::File& file, Mp3Tags& tags) {
+    if (!file.isValid())
+        return false;
+    tags.exists = true;
+    if (file.hasID3v2Tag()) {
+        const TL::ID3v2::Tag& tag = *file.ID3v2Tag();
+        tags.id3v2 = readId3v2(tag);
+        // TagLib widens the version byte as a signed char.
+        tags.versionLabel = versionLabel(tag.header()->majorVersion() & 0xff);
+        tags.picture = firstPicture(tag);
+    }
+    if (file.hasID3v1Tag())
+        tags.id3v1 = readId3v1(*file.ID3v1Tag());
+    return true;
+}
+
+void readAudio(const TMPEGaudio& mpeg, Mp3Tags& tags) {
+    if (!mpeg.Valid())
+        return;
+    tags.audioValid = true;
+    tags.durationSeconds = mpeg.Duration();
+    tags.sampleRate = mpeg.SampleRate();
+    tags.bitRate = mpeg.BitRate();
+    tags.channelMode = QString::fromStdString(mpeg.ChannelMode());
+}
+
 } // namespace
 
 Mp3Tags readMp3Tags(const QString& path) {
@@ -544,28 +575,30 @@ Mp3Tags readMp3Tags(const QString& path) {
     const std::string name = fileName(path);
     {
         TL::MPEG::File file(name.c_str(), false);
-        if (!file.isValid())
+        if (!readTags(file, tags))
             return tags;
-        tags.exists = true;
         tags.fileSize = info.size();
-        if (file.hasID3v2Tag()) {
-            const TL::ID3v2::Tag& tag = *file.ID3v2Tag();
-            tags.id3v2 = readId3v2(tag);
-            // TagLib widens the version byte as a signed char.
-            tags.versionLabel = versionLabel(tag.header()->majorVersion() & 0xff);
-            tags.picture = firstPicture(tag);
-        }
-        if (file.hasID3v1Tag())
-            tags.id3v1 = readId3v1(*file.ID3v1Tag());
     }
     TMPEGaudio mpeg;
-    if (mpeg.ReadFromFile(name) && mpeg.Valid()) {
-        tags.audioValid = true;
-        tags.durationSeconds = mpeg.Duration();
-        tags.sampleRate = mpeg.SampleRate();
-        tags.bitRate = mpeg.BitRate();
-        tags.channelMode = QString::fromStdString(mpeg.ChannelMode());
+    if (mpeg.ReadFromFile(name))
+        readAudio(mpeg, tags);
+    return tags;
+}
+
+Mp3Tags readMp3Tags(const QByteArray& bytes) {
+    Mp3Tags tags;
+    {
+        TL::ByteVectorStream stream(TL::ByteVector(bytes.constData(), unsigned(bytes.size())));
+        TL::MPEG::File file(&stream, TL::ID3v2::FrameFactory::instance(), false);
+        if (!readTags(file, tags))
+            return tags;
+        tags.fileSize = bytes.size();
     }
+    MemorySource source(
+        {reinterpret_cast<const std::uint8_t*>(bytes.constData()), size_t(bytes.size())});
+    TMPEGaudio mpeg;
+    if (mpeg.Read(source))
+        readAudio(mpeg, tags);
     return tags;
 }
 

@@ -76,6 +76,8 @@ struct Mp3Tags {
 // the player reads them. Text frames give their first value; the comment is the one without a
 // description where there is one; the lyrics are the first USLT frame.
 Mp3Tags readMp3Tags(const QString& path);
+// The same of a whole file's bytes held in memory.
+Mp3Tags readMp3Tags(const QByteArray& bytes);
 
 // What a save is asked to do, in this order: remove the ticked tags, then write the fields. A tag
 // ticked for removal is not written again: its fields are ignored. Only fields that differ from
@@ -102,8 +104,11 @@ enum class SaveResult {
 // A year that is no number: 0 in a 2.3 tag; a 2.4 date keeps its year.
 // The file is never left half-written: the new file is made beside it and renamed over it, so
 // a failure or a crash leaves either the old or the new file whole; its audio data is
-// byte-identical to before (checked before the rename), and its permissions are kept. A
-// symbolic link stays a link to the saved file. A file marked read-only is NotWritable.
+// byte-identical to before (checked before the rename), and its permissions and extended
+// attributes are kept. A symbolic link stays a link to the saved file; a hard-linked file, or
+// one whose owner or group a new file of ours could not take, is written over in place from
+// the checked copy instead, which stays beside it until that write is flushed (see
+// replaceFile). A file marked read-only is NotWritable.
 SaveResult saveMp3Tags(const QString& path, const SaveRequest& request);
 
 // The two copy buttons: ID3v1 into ID3v2 (overwriting those fields) and written, or ID3v2 into

@@ -252,8 +252,10 @@ replaceFile(const QString& path, const std::function<EditOutcome(const QString& 
     }
     if (::fchmod(done.get(), original.st_mode & 07777) != 0)
         return ReplaceResult::Failed;
-    if (::fchown(done.get(), original.st_uid, original.st_gid) != 0)
-        (void)::fchown(done.get(), uid_t(-1), original.st_gid);
+    if (::fchown(done.get(), original.st_uid, original.st_gid) != 0 &&
+        ::fchown(done.get(), uid_t(-1), original.st_gid) != 0) {
+        // What the new file could not take is seen below.
+    }
     struct stat made {};
     if (::fstat(done.get(), &made) != 0)
         return ReplaceResult::Failed;

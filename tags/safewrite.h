@@ -15,7 +15,8 @@ enum class EditOutcome {
 enum class ReplaceResult {
     Replaced,    // the new file is in place (or nothing needed changing)
     NotWritable, // not a regular file we may write, or its folder takes no new file
-    Failed,      // the original is as it was
+    Failed,      // the original is as it was, but for an in-place write stopped half-way
+                 // (then the whole new file is kept beside it, see replaceFile)
 };
 
 // Edits a file without ever leaving it half-written: the file (a symbolic link's target, when

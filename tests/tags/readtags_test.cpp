@@ -2,6 +2,7 @@
 
 #include "mp3fixtures.h"
 #include "tags/mp3tags.h"
+#include "testsupport.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -145,6 +146,46 @@ TEST(ReadMp3Tags, NothingOfAMissingFileOrAFolder) {
         EXPECT_FALSE(tags.audioValid);
         EXPECT_EQ(tags.versionLabel, "-");
     }
+}
+
+// The fuzzer reads bytes held in memory: they must read as the file they came from.
+TEST(ReadMp3Tags, BytesReadAsTheirFile) {
+    QTemporaryDir dir;
+    for (const Fixture fixture :
+         {Fixture::NoTag, Fixture::Id3v1Only, Fixture::Id3v23Full, Fixture::Id3v24Date,
+          Fixture::Cyrillic1251, Fixture::LyricsTwoLanguages, Fixture::EightBitId3v2}) {
+        SCOPED_TRACE(int(fixture));
+        const QString path = test::mp3::make(fixture, dir, "song.mp3");
+        const Mp3Tags file = readMp3Tags(path);
+        const Mp3Tags bytes = readMp3Tags(test::readFile(path));
+        ASSERT_TRUE(bytes.exists);
+        EXPECT_EQ(bytes.fileSize, file.fileSize);
+        EXPECT_EQ(bytes.id3v1, file.id3v1);
+        EXPECT_EQ(bytes.id3v2, file.id3v2);
+        EXPECT_EQ(bytes.versionLabel, file.versionLabel);
+        EXPECT_EQ(bytes.picture.has_value(), file.picture.has_value());
+        if (bytes.picture && file.picture) {
+            EXPECT_EQ(bytes.picture->data, file.picture->data);
+            EXPECT_EQ(bytes.picture->description, file.picture->description);
+        }
+        EXPECT_TRUE(bytes.audioValid);
+        EXPECT_EQ(summaryOf(bytes), summaryOf(file));
+    }
+    const QString empty = dir.filePath("empty.mp3");
+    test::writeFile(empty, {});
+    EXPECT_EQ(readMp3Tags(QByteArray()).exists, readMp3Tags(empty).exists);
+    EXPECT_FALSE(readMp3Tags(QByteArray()).audioValid);
+}
+
+// A text frame whose encoding byte names no encoding is read as TagLib decodes it.
+TEST(ReadMp3Tags, UnknownTextEncoding) {
+    const QByteArray frame = QByteArray("TIT2\0\0\0\x04\0\0", 10) + "\xb2"
+                                                                    "abc";
+    const QByteArray tag = QByteArray("ID3\x04\0\0\0\0\0", 9) + char(frame.size()) + frame;
+    const Mp3Tags tags = readMp3Tags(tag + test::readFile(test::mp3::plainMp3()));
+    EXPECT_TRUE(tags.exists);
+    EXPECT_TRUE(tags.id3v2);
+    EXPECT_TRUE(tags.audioValid);
 }
 
 TEST(Summary, Rows) {
