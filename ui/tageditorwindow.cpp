@@ -12,6 +12,7 @@
 #include "widgets/skinwindowframe.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -68,6 +69,16 @@ QPlainTextEdit* commentBox(QWidget* page) {
     box->setMinimumHeight(36);
     return box;
 }
+
+// Saving and copying write a copy of the file and read it back: on a large file that takes a
+// while, and the window does not answer meanwhile.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 void setLine(QLineEdit* edit, const QString& text) {
     edit->setText(text);
@@ -398,7 +409,10 @@ void TForm8::read() {
     m_basic.album->setFixedWidth(width);
 
     fillId3v1(file.id3v1.value_or(tags::Id3v1Fields{}));
+    showSummary(file);
+}
 
+void TForm8::showSummary(const tags::Mp3Tags& file) {
     const tags::Summary summary = tags::summaryOf(file);
     m_basic.title->setText(summary.title);
     m_basic.artist->setText(summary.artist);
@@ -436,6 +450,8 @@ void TForm8::fillId3v2(const tags::Id3v2Fields& fields) {
 
 void TForm8::setLyricsLanguage(const QString& code) {
     QComboBox* box = m_lyrics.language;
+    m_lyricsCode = code;
+    m_lyricsIndex = -1;
     // A code the list does not know was added for the file before; it goes.
     const qsizetype known = tags::iso639Languages().size();
     while (box->count() > known)
@@ -444,12 +460,15 @@ void TForm8::setLyricsLanguage(const QString& code) {
         box->setCurrentIndex(-1);
         return;
     }
-    int index = box->findData(code);
+    // The list holds the bibliographic codes ("ger"); a tag may hold the terminological one
+    // ("deu") of the same language.
+    int index = box->findData(tags::languageCode(tags::languageName(code)));
     if (index < 0) {
         box->addItem(tags::languageName(code), code);
         index = box->count() - 1;
     }
     box->setCurrentIndex(index);
+    m_lyricsIndex = index;
 }
 
 QStringList TForm8::summaryRows() const {
@@ -486,7 +505,10 @@ tags::SaveRequest TForm8::request() const {
         v2.copyright = m_v2.copyright->text();
         v2.encoder = m_v2.encoder->text();
         v2.comment = m_v2.comment->toPlainText();
-        v2.lyrics.language = m_lyrics.language->currentData().toString();
+        const QComboBox* language = m_lyrics.language;
+        v2.lyrics.language = language->currentIndex() == m_lyricsIndex
+                                 ? m_lyricsCode
+                                 : language->currentData().toString();
         v2.lyrics.description = m_lyrics.description->text();
         v2.lyrics.text = m_lyrics.text->toPlainText();
     }
@@ -497,17 +519,27 @@ void TForm8::save() {
     if (m_path.isEmpty())
         return;
     const LanguageFile language;
-    if (isReadOnlyMedium(QFileInfo(m_path).absolutePath())) {
+    // The write goes to a link's target; a link that leads nowhere has only its own folder.
+    const QFileInfo file(m_path);
+    if (isReadOnlyMedium(file.exists() ? file.canonicalPath() : file.absolutePath())) {
         tell(QMessageBox::Warning, language.text(texts::Playlist::UnableToSave));
         return;
     }
-    const tags::SaveResult result = tags::saveMp3Tags(m_path, request());
-    if (result != tags::SaveResult::Saved) {
+    bool saved = false;
+    {
+        const WaitCursor wait;
+        saved = tags::saveMp3Tags(m_path, request()) == tags::SaveResult::Saved;
+        rebuildEntry();
+        // After a failed save the pages keep what the user typed, to try again.
+        if (saved)
+            read();
+        else
+            showSummary(tags::readMp3Tags(m_path));
+    }
+    if (!saved) {
         tell(QMessageBox::Information, language.text(texts::Playlist::CantSaveTag) + u'\n' +
                                            language.text(texts::Playlist::FileBusyOrInUse));
     }
-    rebuildEntry();
-    read();
 }
 
 void TForm8::rebuildEntry() {
@@ -536,17 +568,27 @@ void TForm8::rebuildEntry() {
 void TForm8::copyToId3v2() {
     if (m_path.isEmpty())
         return;
-    if (!tags::copyId3v1ToId3v2(m_path))
+    bool copied = false;
+    {
+        const WaitCursor wait;
+        copied = tags::copyId3v1ToId3v2(m_path);
+        read();
+    }
+    if (!copied)
         tell(QMessageBox::Critical, uiText(texts::Tags::CouldNotCopyTags));
-    read();
 }
 
 void TForm8::copyToId3v1() {
     if (m_path.isEmpty())
         return;
-    if (!tags::copyId3v2ToId3v1(m_path))
+    bool copied = false;
+    {
+        const WaitCursor wait;
+        copied = tags::copyId3v2ToId3v1(m_path);
+        read();
+    }
+    if (!copied)
         tell(QMessageBox::Critical, uiText(texts::Tags::CouldNotCopyTags));
-    read();
 }
 
 void TForm8::savePicture() {

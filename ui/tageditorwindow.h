@@ -114,6 +114,7 @@ private:
     void retranslate();
     // Reads the file anew into every page.
     void read();
+    void showSummary(const tags::Mp3Tags& file);
     void fillId3v1(const tags::Id3v1Fields& fields);
     void fillId3v2(const tags::Id3v2Fields& fields);
     void setLyricsLanguage(const QString& code);
@@ -126,6 +127,10 @@ private:
     QPointer<TrackList> m_list;
     qsizetype m_row = -1;
     std::optional<tags::Picture> m_pictureData;
+    // The lyrics' language as the tag spells it, and where the list shows it: unless another
+    // is chosen, a save keeps the tag's own spelling.
+    QString m_lyricsCode;
+    int m_lyricsIndex = -1;
 
     QLineEdit* m_pathField;
     QToolButton* m_locate;

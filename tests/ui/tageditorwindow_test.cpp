@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QCursor>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -33,6 +34,7 @@
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <taglib/attachedpictureframe.h>
 #include <taglib/commentsframe.h>
 #include <taglib/id3v1tag.h>
@@ -333,7 +335,18 @@ TEST_F(TagEditorTest, SaveWritesTheFieldsAndRebuildsTheEntry) {
     editor->id3v2Page().title->setText(QStringLiteral("Новое название"));
     editor->id3v2Page().artist->setText(QStringLiteral("New Artist"));
     editor->id3v1Page().album->setText(QStringLiteral("New V1 Album"));
+    // The save blocks the window: the pointer says so while it lasts, here while the entry is
+    // made anew from the written file.
+    std::optional<Qt::CursorShape> cursorWhileRebuilt;
+    const QMetaObject::Connection watch =
+        QObject::connect(tabs.list(0), &TrackList::dataChanged, [&] {
+            const QCursor* cursor = QApplication::overrideCursor();
+            cursorWhileRebuilt = cursor ? cursor->shape() : Qt::ArrowCursor;
+        });
     QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    QObject::disconnect(watch);
+    EXPECT_EQ(cursorWhileRebuilt, Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(editor->message(), nullptr);
 
     const TrackList& list = *tabs.list(0);
@@ -354,6 +367,57 @@ TEST_F(TagEditorTest, SaveWritesTheFieldsAndRebuildsTheEntry) {
     EXPECT_EQ(qt(file.ID3v2Tag()->artist()), "New Artist");
     EXPECT_EQ(qt(file.ID3v1Tag()->album()), "New V1 Album");
     EXPECT_EQ(qt(file.ID3v2Tag()->genre()), "Jazz"); // what was not edited stays
+}
+
+// A tag may name the lyrics' language by its terminological code ("deu"), the list names it by the
+// bibliographic one ("ger"): the language shows once, and a save keeps the tag's spelling unless
+// another language is chosen.
+TEST_F(TagEditorTest, LyricsInATerminologicalCodeShowTheirLanguageOnce) {
+    const QList<tags::LanguageName>& known = tags::iso639Languages();
+    if (known.isEmpty())
+        GTEST_SKIP() << "iso-codes is not installed";
+    const QString song = mp3(QStringLiteral("song.mp3"), Fixture::Id3v23WithCover);
+    const auto setLyricsLanguage = [&](const char* code) {
+        TagLib::MPEG::File file(QFile::encodeName(song).constData());
+        const TagLib::ID3v2::FrameList frames = file.ID3v2Tag()->frameList("USLT");
+        ASSERT_EQ(frames.size(), 1u);
+        static_cast<TagLib::ID3v2::UnsynchronizedLyricsFrame*>(frames.front())
+            ->setLanguage(TagLib::ByteVector(code));
+        ASSERT_TRUE(file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripNone, TagLib::ID3v2::v3,
+                              TagLib::File::DoNotDuplicate));
+    };
+    const auto savedLanguage = [&] {
+        TagLib::MPEG::File file(QFile::encodeName(song).constData());
+        const TagLib::ID3v2::FrameList frames = file.ID3v2Tag()->frameList("USLT");
+        return frames.isEmpty()
+                   ? QString()
+                   : QString::fromLatin1(
+                         static_cast<TagLib::ID3v2::UnsynchronizedLyricsFrame*>(frames.front())
+                             ->language()
+                             .data(),
+                         3);
+    };
+    TForm8 editor(skins);
+    QComboBox* language = editor.lyricsLanguage();
+    for (const char* code : {"deu", "fra"}) {
+        SCOPED_TRACE(code);
+        setLyricsLanguage(code);
+        editor.open(song, nullptr, -1);
+        EXPECT_EQ(language->count(), known.size());
+        const QString bibliographic =
+            tags::languageCode(tags::languageName(QString::fromLatin1(code)));
+        EXPECT_NE(bibliographic, QString::fromLatin1(code));
+        EXPECT_EQ(language->currentData().toString(), bibliographic);
+        EXPECT_EQ(language->currentText(), tags::languageName(bibliographic));
+        editor.save();
+        EXPECT_EQ(savedLanguage(), QString::fromLatin1(code));
+    }
+
+    // Another language chosen: its code is written.
+    language->setCurrentIndex(language->findData(u"rus"_s));
+    editor.save();
+    EXPECT_EQ(savedLanguage(), "rus");
+    EXPECT_EQ(language->currentData().toString(), "rus");
 }
 
 TEST_F(TagEditorTest, RemovingAndCopyingTags) {
@@ -387,14 +451,15 @@ TEST_F(TagEditorTest, AFailedWriteTellsWhyAndStillRebuildsTheEntry) {
         const char* name;
         std::function<void(const QString&)> spoil;
         QString rebuiltTitle;
+        QString summaryTitle;
     };
     const Case cases[] = {
         {"read-only",
          [](const QString& path) {
              QFile(path).setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
          },
-         "Song Title"},
-        {"gone", [](const QString& path) { QFile::remove(path); }, ""},
+         "Song Title", "Song Title"},
+        {"gone", [](const QString& path) { QFile::remove(path); }, "", "n/a"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -415,6 +480,10 @@ TEST_F(TagEditorTest, AFailedWriteTellsWhyAndStillRebuildsTheEntry) {
                                               "приложением или в данный момент проигрывается."));
         EXPECT_EQ(entry::GetTrackInfo(tabs.list(0)->entry(0), u"title"), c.rebuiltTitle);
         EXPECT_EQ(test::readFile(song), bytes);
+        // The typed text stays to save again; the summary shows what the file holds.
+        EXPECT_EQ(editor->id3v2Page().title->text(), "Never written");
+        EXPECT_EQ(editor->summaryRows()[0], c.summaryTitle);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         box->accept();
 
         for (QPushButton* copy : {editor->id3v1Page().copy, editor->id3v2Page().copy}) {
@@ -528,7 +597,13 @@ TEST_F(TagEditorTest, OnAReadOnlyMediumNothingIsWritten) {
     // In the namespace: the song's folder is made read-only as well.
     ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("disc")));
     const QString song = mp3(QStringLiteral("disc/song.mp3"), Fixture::Id3v23WithCover);
-    const QString entry = song + QStringLiteral("|Stale|Stale|00:00|||");
+    // The write goes to what a link leads to: a link from a writable folder onto the disc is
+    // refused as well, and so is a link on the disc that leads nowhere.
+    const QString link = home.file("link.mp3");
+    ASSERT_TRUE(QFile::link(song, link));
+    const QString dangling = home.file("disc/dangling.mp3");
+    QFile::remove(dangling);
+    ASSERT_TRUE(QFile::link(home.file("nowhere.mp3"), dangling));
     QProcess mount;
     mount.start(QStringLiteral("mount"),
                 {"--bind", "-o", "ro", home.file("disc"), home.file("disc")});
@@ -536,19 +611,23 @@ TEST_F(TagEditorTest, OnAReadOnlyMediumNothingIsWritten) {
     ASSERT_EQ(mount.exitCode(), 0) << mount.readAllStandardError().toStdString();
     const QByteArray bytes = test::readFile(song);
 
-    tabs.list(0)->setEntries({entry});
-    TForm8* editor = openFromList(0);
-    ASSERT_NE(editor, nullptr);
-    editor->id3v2Page().title->setText(QStringLiteral("Never written"));
-    editor->id3v2Page().remove->setChecked(true);
-    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
-    ASSERT_NE(editor->message(), nullptr);
-    EXPECT_EQ(editor->message()->text(),
-              "Невозможно сохранить тег файла, поскольку файл записан на неперезаписываемый "
-              "носитель информации.");
-    EXPECT_EQ(test::readFile(song), bytes);
-    EXPECT_EQ(tabs.list(0)->entries(), QList<QString>{entry});
-    editor->message()->accept();
+    for (const QString& path : {song, link, dangling}) {
+        SCOPED_TRACE(path.toStdString());
+        const QString entry = path + QStringLiteral("|Stale|Stale|00:00|||");
+        tabs.list(0)->setEntries({entry});
+        TForm8* editor = openFromList(0);
+        ASSERT_NE(editor, nullptr);
+        editor->id3v2Page().title->setText(QStringLiteral("Never written"));
+        editor->id3v2Page().remove->setChecked(true);
+        QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+        ASSERT_NE(editor->message(), nullptr);
+        EXPECT_EQ(editor->message()->text(),
+                  "Невозможно сохранить тег файла, поскольку файл записан на неперезаписываемый "
+                  "носитель информации.");
+        EXPECT_EQ(test::readFile(song), bytes);
+        EXPECT_EQ(tabs.list(0)->entries(), QList<QString>{entry});
+        editor->message()->accept();
+    }
 }
 
 } // namespace
