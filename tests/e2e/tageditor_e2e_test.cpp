@@ -56,11 +56,19 @@ TEST_F(PlayerUnderX, TheTagEditorSavesANewTitleIntoThePlaylistEntry) {
     QTest::qWait(deadline(300));
     saveArtefact(shown, "tag-editor-id3v2.png");
 
-    // "Сохранить", left of "Закрыть" at the bottom right; then "Закрыть". The entry, which the
-    // editor covered, shows the new title.
-    click(shown.bottomRight() - QPoint(8 + 80 + 6 + 25, 8 + 12));
+    // Back the way it came, past the path field, to the last buttons: "Закрыть", then
+    // "Сохранить", pressed; then "Закрыть". The keyboard finds them whatever their width in the
+    // skin's font. The entry, which the editor covered, shows the new title.
+    for (const char* key :
+         {"shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "space"}) {
+        xdotool({"key", key});
+        QTest::qWait(deadline(100));
+    }
     QTest::qWait(deadline(300));
-    click(shown.bottomRight() - QPoint(8 + 40, 8 + 12));
+    for (const char* key : {"Tab", "space"}) {
+        xdotool({"key", key});
+        QTest::qWait(deadline(100));
+    }
     EXPECT_TRUE(QTest::qWaitFor([&] { return !mapped(editor); }, deadline(5000)));
     moveTo({1000, 10});
     EXPECT_TRUE(QTest::qWaitFor([&] { return grab(entryRow) != before; }, deadline(10000)))
