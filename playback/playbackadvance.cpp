@@ -15,6 +15,7 @@
 #include "sound/soundstream.h"
 
 #include <QFileInfo>
+#include <utility>
 
 namespace qor {
 
@@ -24,6 +25,12 @@ bool PlaybackEngine::ListLine::relocate() {
     if (row < 0 || row >= list->size() || list->entry(row) != text)
         row = list->entries().indexOf(text);
     return row >= 0;
+}
+
+void PlaybackEngine::setPlayingTab(int tab) {
+    // Told of a change only: a new track in the same tab is PlayTrack's to tell.
+    if (std::exchange(m_state.PlsCur, tab) != tab)
+        m_transport->redrawLists();
 }
 
 TrackList* PlaybackEngine::ifPlaying(TrackList* list) const {
@@ -71,7 +78,7 @@ bool PlaybackEngine::startQueued(qsizetype index, bool inQueueOrder) {
     if (index < 0 || index >= m_state.Ochered.size())
         return false;
     const QString line = m_state.Ochered.at(index);
-    m_state.PlsCur = -1;
+    setPlayingTab(-1);
     if (!PlayTrack(line))
         return false;
     // The queue may have been edited while the entry opened.
@@ -201,7 +208,7 @@ void PlaybackEngine::playEntry(int tab, qsizetype row) {
     TrackList* list = m_tabs.list(tab);
     if (!list || row < 0 || row >= list->size())
         return;
-    m_state.PlsCur = tab;
+    setPlayingTab(tab);
     if (isMissingFile(list->entry(row))) {
         list->remove({row});
         default_state(uiText(texts::Playlist::FileMissing), true);
@@ -328,7 +335,7 @@ void PlaybackEngine::OpenTrack(const QString& fileName, bool onlyUpdatePlaylist)
         if (!PlayTrack(line))
             return;
         // The list's tab may have moved or gone while the track opened.
-        m_state.PlsCur = tabOf(added);
+        setPlayingTab(tabOf(added));
         afterStart(added);
     }
     if (!added)
@@ -373,10 +380,10 @@ void PlaybackEngine::resumeAtStart(bool startedWithArguments) {
         forget();
         return;
     }
-    m_state.PlsCur = settings.readInteger(setting::Playlists::PlsCur, -1);
+    setPlayingTab(settings.readInteger(setting::Playlists::PlsCur, -1));
     TrackList* list = playingList();
     if (!list)
-        m_state.PlsCur = -1;
+        setPlayingTab(-1);
     if (!list || trackId < 0 || startedWithArguments || list->size() <= trackId) {
         forget();
         return;

@@ -427,7 +427,7 @@ bool PlaybackEngine::isMissingFile(const QString& line) const {
 }
 
 void PlaybackEngine::play() {
-    m_state.PlsCur = m_tabs.activeIndex();
+    setPlayingTab(m_tabs.activeIndex());
     if (!m_state.Ochered.isEmpty() && !isPaused()) {
         m_state.an_next_prev_prop = false;
         startQueued(0, false);

@@ -160,6 +160,9 @@ private:
     bool fadeOutBefore(ListLine& line);
     // Starts a queued entry, which leaves the queue by its text once it plays.
     bool startQueued(qsizetype index, bool inQueueOrder = true);
+    // The tab the playing track comes from (PlsCur). The lists work out their playing entry
+    // from it only when told to redraw, so the engine changes it nowhere else.
+    void setPlayingTab(int tab);
     // The list when it still is the playing list, else none.
     TrackList* ifPlaying(TrackList* list) const;
     int tabOf(const TrackList* list) const;

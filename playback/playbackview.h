@@ -33,6 +33,8 @@ public:
 
     virtual void setVolumeHint(const QString& text) = 0;
     virtual void setMuteButton(bool pressed) = 0;
+    // The lists work out their playing entry again (PlsCur and the current track's file) and
+    // repaint.
     virtual void redrawLists() = 0;
     // Makes row current and selected, and scrolls it into view.
     virtual void selectEntry(TrackList* list, qsizetype row) = 0;

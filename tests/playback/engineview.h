@@ -18,6 +18,7 @@ struct EngineView final : TrackTextsView, TransportView, PositionView, PlaybackD
     enum class PlayState { Stopped, Paused, Playing };
     PlayState playState = PlayState::Stopped; // the play-state icon
     bool pauseVisible = false;
+    std::function<void()> onRedrawLists; // what a test looks at when the lists are redrawn
     // Position and levels
     bool positionEnabled = false;
     bool visualisationActive = false;
@@ -52,7 +53,10 @@ struct EngineView final : TrackTextsView, TransportView, PositionView, PlaybackD
     void setTaskbarState(Taskbar) override {}
     void setVolumeHint(const QString&) override {}
     void setMuteButton(bool) override {}
-    void redrawLists() override {}
+    void redrawLists() override {
+        if (onRedrawLists)
+            onRedrawLists();
+    }
     void selectEntry(TrackList*, qsizetype) override {}
 
     void setPositionEnabled(bool enabled) override { positionEnabled = enabled; }

@@ -3,6 +3,7 @@
 #include "core/language.h"
 #include "framedwindow.h"
 #include "playback/playbackengine.h"
+#include "playerfixture.h"
 #include "playerparts.h"
 #include "playlist/playlisttabs.h"
 #include "playlist/trackadder.h"
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTabBar>
@@ -648,6 +650,69 @@ TEST(AddUrlDialog, AnAddressMakesAStreamEntry) {
     cancelled.findChild<QLineEdit*>("address")->setText("radio.example");
     cancelled.reject();
     EXPECT_TRUE(cancelled.entry().isEmpty());
+}
+
+// Calls back with the region of each paint of a widget, before the widget paints it.
+class PaintWatcher : public QObject {
+public:
+    PaintWatcher(QWidget* widget, std::function<void(const QRegion&)> painting)
+        : m_painting(std::move(painting)) {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            m_painting(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+
+private:
+    std::function<void(const QRegion&)> m_painting;
+};
+
+using PlaylistWindowPlaying = test::PlayerFixture;
+
+// A file handed over by another copy after Stop, when no entry plays, is added to the shown list
+// and plays: its row is repainted in the playing colour.
+TEST_F(PlaylistWindowPlaying, AFileHandedOverAfterStopIsDrawnAsPlaying) {
+    PlaylistWindow window{engine, state, tabs, main.actions(), skins};
+    main.setPlaylistWindow(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TrackList& list = *tabs.list(0);
+    list.setEntries(list.entries().mid(0, 2));
+    engine.playEntry(0, 0);
+    ASSERT_TRUE(playing("a"));
+    engine.stop();
+    ASSERT_EQ(state.PlsCur, -1);
+
+    TrackItemDelegate& delegate = *window.delegate();
+    // A short title has few pixels of the very colour: its letters' soft edges count too.
+    const auto drawnPlaying = [&](int row) {
+        const QImage image = renderItem(delegate, list, row, false);
+        const int hue = delegate.colors().playing.hue();
+        int tinted = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                tinted += pixel.hsvSaturation() > 60 && std::abs(pixel.hue() - hue) < 15;
+            }
+        return tinted > 10;
+    };
+    const int handedOver = 2;
+    int markedPaints = 0; // paints of the handed-over row that draw it as playing
+    PaintWatcher watcher(window.view()->viewport(), [&](const QRegion& region) {
+        if (list.size() > handedOver &&
+            region.intersects(window.view()->visualRect(list.index(handedOver))) &&
+            drawnPlaying(handedOver))
+            ++markedPaints;
+    });
+    engine.OpenTrack(track("c"), false);
+    ASSERT_TRUE(playing("c"));
+    ASSERT_EQ(list.size(), handedOver + 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return markedPaints > 0; }, test::deadline(2000)))
+        << "the row was not repainted as playing";
+    EXPECT_TRUE(drawnPlaying(handedOver));
+    EXPECT_FALSE(drawnPlaying(0));
 }
 
 } // namespace

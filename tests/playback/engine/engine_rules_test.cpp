@@ -1,6 +1,7 @@
 // Playback's rules on the scripted sound: the queue, the fades, the level bars, pausing.
 
 #include "enginefixture.h"
+#include "playlist/entry.h"
 #include "playlist/trackadder.h"
 
 #include <QScopeGuard>
@@ -113,6 +114,57 @@ TEST(EngineOpen, APathNoEntryCanHoldIsRefusedAndTold) {
     EXPECT_EQ(refused.size(), 1);
     EXPECT_EQ(tabs.list(0)->size(), 0);
     EXPECT_FALSE(engine.isPlaying());
+}
+
+// Whatever makes another entry the playing one tells the lists, which work out the playing row
+// when told and colour it: a file handed over by another copy while nothing plays (before
+// anything has played, or after Stop) is shown as playing in the list it was found in or
+// added to, and so is a paused track resumed from another tab.
+TEST_F(EngineRules, TheListsAreToldOfEachNewPlayingEntry) {
+    writeFile(file("d"), {});
+    using Playing = std::pair<int, qsizetype>; // tab and row; -1 for none
+    // As the playlist window works it out.
+    const auto playingNow = [this] {
+        const TrackList* list = tabs.list(state.PlsCur);
+        if (!list || state.CurrentTrack.FileName.isEmpty())
+            return Playing{-1, -1};
+        return Playing{state.PlsCur,
+                       entry::prefixLookup(list->entries(), state.CurrentTrack.FileName)};
+    };
+    Playing told{-2, -2};
+    view.onRedrawLists = [&] { told = playingNow(); };
+    const auto forget = qScopeGuard([this] { view.onRedrawLists = nullptr; });
+
+    const struct {
+        const char* step;
+        std::function<void()> run;
+        Playing playing;
+    } steps[] = {
+        {"a listed file handed over at first", [&] { engine.OpenTrack(file("b"), false); }, {0, 1}},
+        {"stop", [&] { engine.stop(); }, {-1, -1}},
+        {"a new file handed over after Stop", [&] { engine.OpenTrack(file("d"), false); }, {0, 3}},
+        {"stop", [&] { engine.stop(); }, {-1, -1}},
+        {"a file handed over to the second tab after Stop",
+         [&] {
+             tabs.setActiveIndex(1);
+             engine.OpenTrack(file("a"), false);
+         },
+         {1, 1}},
+        {"paused and resumed from the first tab",
+         [&] {
+             engine.pause();
+             tabs.setActiveIndex(0);
+             engine.play();
+         },
+         {0, 0}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.run();
+        ASSERT_EQ(playingNow(), s.playing);
+        EXPECT_EQ(engine.isPlaying(), s.playing.first >= 0);
+        EXPECT_EQ(told, s.playing) << "the lists show an old playing entry";
+    }
 }
 
 } // namespace
