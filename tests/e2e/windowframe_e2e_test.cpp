@@ -10,12 +10,22 @@ namespace {
 
 class TitleBarUnderX : public PlayerUnderX, public ::testing::WithParamInterface<bool> {
 protected:
-    // Presses, moves there in a few steps as a hand does, and lets go.
+    // Presses, moves there in a few steps as a hand does, and lets go. A window manager takes
+    // the pointer only once the window's request to move or resize reached it, and follows it
+    // only as fast as it gets to run: on a loaded machine motion sent before it is ready, or
+    // a release right behind the last motion, would end the drag short of where it was let go.
     void drag(QPoint from, QPoint to) {
         moveTo(from);
         xdotool({"mousedown", "1"});
-        for (int step = 1; step <= 4; ++step)
+        QTest::qWait(deadline(300));
+        for (int step = 1; step <= 4; ++step) {
             moveTo(from + (to - from) * step / 4);
+            QTest::qWait(deadline(60));
+        }
+        QTest::qWait(deadline(300));
+        moveTo(to + QPoint(1, 1));
+        moveTo(to);
+        QTest::qWait(deadline(200));
         xdotool({"mouseup", "1"});
     }
     ::testing::AssertionResult waitForGeometry(const QString& window, const QRect& expected) {
