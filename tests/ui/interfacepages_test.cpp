@@ -67,19 +67,6 @@ int pixelsOf(const QImage& image, QRect area, const QColor& colour) {
     return count;
 }
 
-// How far apart two colours are to the eye: the ratio of their relative luminances (1 to 21).
-qreal contrast(const QColor& a, const QColor& b) {
-    const auto luminance = [](const QColor& c) {
-        const auto linear = [](qreal v) {
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-    };
-    const qreal la = luminance(a);
-    const qreal lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // The strongest contrast any pixel of the area has with the colour: its text's, where it has
 // some.
 qreal bestContrast(const QImage& image, QRect area, const QColor& ground) {
@@ -87,7 +74,7 @@ qreal bestContrast(const QImage& image, QRect area, const QColor& ground) {
     qreal best = 1;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            best = std::max(best, contrast(image.pixelColor(x, y), ground));
+            best = std::max(best, skin::contrast(image.pixelColor(x, y), ground));
     return best;
 }
 
@@ -363,7 +350,8 @@ TEST_F(InterfacePagesTest, ListsAreInTheSkinsColoursAndReadable) {
                 QColor strongest = under;
                 for (int y = line.top(); y <= line.bottom(); ++y)
                     for (int x = line.left(); x <= line.right(); ++x)
-                        if (contrast(shown.pixelColor(x, y), under) > contrast(strongest, under))
+                        if (skin::contrast(shown.pixelColor(x, y), under) >
+                            skin::contrast(strongest, under))
                             strongest = shown.pixelColor(x, y);
                 const int apart = std::abs(strongest.hsvHue() - colours.color(text).hsvHue());
                 EXPECT_LE(std::min(apart, 360 - apart), 20) << strongest.name().toStdString();
@@ -387,7 +375,7 @@ TEST_F(InterfacePagesTest, ListsAreInTheSkinsColoursAndReadable) {
             const qreal version = bestContrast(
                 shown, line(current, 110, 40, list->fontMetrics().ascent()), selection);
             EXPECT_GE(version, 3.0);
-            EXPECT_LT(version, contrast(colours.color(QPalette::HighlightedText), selection));
+            EXPECT_LT(version, skin::contrast(colours.color(QPalette::HighlightedText), selection));
             // Another skin, not selected, on the field.
             const int other = row(list, name == u"Light"_s ? u"DorvanStyle"_s : u"Light"_s);
             readable(shown, line(other, 110, 3, 16), QPalette::Base, QPalette::Text);

@@ -475,19 +475,6 @@ TEST_F(SkinStyleComplex, SharpAtTwiceThePixelDensity) {
         inner.topLeft(), "level");
 }
 
-// How far apart two colours are to the eye (the ratio of their relative luminances).
-qreal contrast(const QColor& a, const QColor& b) {
-    const auto luminance = [](const QColor& c) {
-        const auto linear = [](qreal v) {
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-    };
-    const qreal la = luminance(a);
-    const qreal lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // A progress bar's text over its covered part stands out from the skin's picture, on the dark
 // skin and the light one.
 TEST_F(SkinStyleComplex, ProgressTextReadsOverTheCoveredPart) {
@@ -508,7 +495,8 @@ TEST_F(SkinStyleComplex, ProgressTextReadsOverTheCoveredPart) {
         qreal best = 1;
         for (int y = 0; y < bare.height(); ++y)
             for (int x = 0; x < bare.width(); ++x)
-                best = std::max(best, contrast(labelled.pixelColor(x, y), bare.pixelColor(x, y)));
+                best = std::max(best,
+                                skin::contrast(labelled.pixelColor(x, y), bare.pixelColor(x, y)));
         EXPECT_GE(best, 4.0) << name.toStdString();
     }
 }
