@@ -5,20 +5,12 @@
 // frame, 16 ms).
 //
 //   QT_QPA_PLATFORM=offscreen build-release/bin/interface_pages_bench
-#include "core/config.h"
-#include "core/language.h"
 #include "core/programfolder.h"
-#include "playback/playbackengine.h"
-#include "playback/playerstate.h"
-#include "playlist/playlisttabs.h"
-#include "skin/skinmanager.h"
-#include "sound/soundlibrary.h"
+#include "playerwindows.h"
 #include "ui/interfacelang.h"
 #include "ui/interfaceskins.h"
 #include "ui/languageswitch.h"
-#include "ui/mainwindow.h"
 #include "ui/optionswindow.h"
-#include "ui/playlistwindow.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -77,35 +69,10 @@ void makePackages(const QString& skinFolder) {
 }
 
 // The player as start-up builds it, every window of interest showing.
-struct Player {
-    QTemporaryDir home;
-    SoundLibrary sound;
-    PlayerState state;
-    PlaylistTabs tabs;
-    std::unique_ptr<PlaybackEngine> engine;
-    skin::SkinManager skins;
-    std::unique_ptr<MainWindow> main;
-    std::unique_ptr<PlaylistWindow> playlist;
-    std::unique_ptr<TForm4> options;
-    std::unique_ptr<OptionsContext> context;
-
+struct Player : bench::PlayerWindows {
     Player() {
-        // The shipped data beside the built player: Language/ and Skins/Light.asz.
-        ProgramFolder::setCurrent(
-            ProgramFolder::resolve(home.path(), QStringLiteral(QOR_BUILD_BIN_DIR)));
-        ProgramFolder::current().createFolders();
-        IniFile settings = config();
-        createConfigIfMissing(settings, QLocale(QLocale::Russian));
-        setLanguagePresence(detectLanguages());
         makePackages(ProgramFolder::current().searchPath(QStringLiteral("Skins")).constFirst());
-        engine = std::make_unique<PlaybackEngine>(sound, state, tabs);
-        skins.restoreFromSettings();
-        main = std::make_unique<MainWindow>(*engine, state, tabs, skins, false);
-        playlist = std::make_unique<PlaylistWindow>(*engine, state, tabs, main->actions(), skins);
-        main->setPlaylistWindow(playlist.get());
-        context = std::make_unique<OptionsContext>(
-            OptionsContext{*main, *playlist, *engine, sound, skins});
-        options = std::make_unique<TForm4>(*context);
+        build(Style::Default);
         main->show();
         playlist->show();
         options->show();

@@ -9,18 +9,8 @@
 // behind). The offscreen platform paints into memory, so a screen's own flush is not included.
 //
 //   QT_QPA_PLATFORM=offscreen build-release/bin/skinned_windows_bench
-#include "core/config.h"
-#include "core/language.h"
-#include "core/programfolder.h"
-#include "playback/playbackengine.h"
-#include "playback/playerstate.h"
-#include "playlist/playlisttabs.h"
+#include "playerwindows.h"
 #include "playlist/tracklist.h"
-#include "skin/skinmanager.h"
-#include "sound/soundlibrary.h"
-#include "ui/mainwindow.h"
-#include "ui/optionswindow.h"
-#include "ui/playlistwindow.h"
 #include "ui/queuemanager.h"
 #include "ui/trackinfowindow.h"
 #include "widgets/skinstyle.h"
@@ -60,37 +50,11 @@ QList<QString> makeEntries() {
 }
 
 // The player as start-up builds it, the skin style installed, every window of interest showing.
-struct Player {
-    QTemporaryDir home;
-    SoundLibrary sound;
-    PlayerState state;
-    PlaylistTabs tabs;
-    std::unique_ptr<PlaybackEngine> engine;
-    skin::SkinManager skins;
-    std::unique_ptr<MainWindow> main;
-    std::unique_ptr<PlaylistWindow> playlist;
-    std::unique_ptr<OptionsContext> context;
-    std::unique_ptr<TForm4> options;
+struct Player : bench::PlayerWindows {
     std::unique_ptr<TrackInfoWindow> info;
 
     Player() {
-        // The shipped data beside the built player: Language/ and Skins/Light.asz.
-        ProgramFolder::setCurrent(
-            ProgramFolder::resolve(home.path(), QStringLiteral(QOR_BUILD_BIN_DIR)));
-        ProgramFolder::current().createFolders();
-        IniFile settings = config();
-        createConfigIfMissing(settings, QLocale(QLocale::Russian));
-        setLanguagePresence(detectLanguages());
-        engine = std::make_unique<PlaybackEngine>(sound, state, tabs);
-        skins.restoreFromSettings();
-        QApplication::setStyle(new SkinStyle(skins));
-        main = std::make_unique<MainWindow>(*engine, state, tabs, skins, false);
-        playlist = std::make_unique<PlaylistWindow>(*engine, state, tabs, main->actions(), skins);
-        main->setPlaylistWindow(playlist.get());
-        context = std::make_unique<OptionsContext>(
-            OptionsContext{*main, *playlist, *engine, sound, skins});
-        options = std::make_unique<TForm4>(*context);
-
+        build(Style::Skin);
         TrackList& list = *tabs.list(tabs.createTab(QStringLiteral("Big")));
         list.setEntries(makeEntries());
         tabs.setActiveIndex(tabs.count() - 1);
