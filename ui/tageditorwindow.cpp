@@ -225,7 +225,7 @@ QWidget* TForm8::buildId3v1Page() {
     m_v1.comment = commentBox(page);
     m_v1.remove = new QCheckBox(page);
     m_v1.copy = new QPushButton(page);
-    connect(m_v1.copy, &QPushButton::clicked, this, &TForm8::copyToId3v2);
+    connect(m_v1.copy, &QPushButton::clicked, this, [this] { copyTags(tags::copyId3v1ToId3v2); });
 
     auto* yearAndTrack = new QHBoxLayout;
     yearAndTrack->addWidget(m_v1.year, 1);
@@ -273,7 +273,7 @@ QWidget* TForm8::buildId3v2Page() {
     m_v2.comment = commentBox(page);
     m_v2.remove = new QCheckBox(page);
     m_v2.copy = new QPushButton(page);
-    connect(m_v2.copy, &QPushButton::clicked, this, &TForm8::copyToId3v1);
+    connect(m_v2.copy, &QPushButton::clicked, this, [this] { copyTags(tags::copyId3v2ToId3v1); });
     auto* number = caption(page);
     number->setText(QStringLiteral("#"));
 
@@ -565,26 +565,13 @@ void TForm8::rebuildEntry() {
     list->replace(m_row, ReadTags_Open(m_path));
 }
 
-void TForm8::copyToId3v2() {
+void TForm8::copyTags(bool (*copy)(const QString& path)) {
     if (m_path.isEmpty())
         return;
     bool copied = false;
     {
         const WaitCursor wait;
-        copied = tags::copyId3v1ToId3v2(m_path);
-        read();
-    }
-    if (!copied)
-        tell(QMessageBox::Critical, uiText(texts::Tags::CouldNotCopyTags));
-}
-
-void TForm8::copyToId3v1() {
-    if (m_path.isEmpty())
-        return;
-    bool copied = false;
-    {
-        const WaitCursor wait;
-        copied = tags::copyId3v2ToId3v1(m_path);
+        copied = copy(m_path);
         read();
     }
     if (!copied)

@@ -94,8 +94,6 @@ public:
 
 public Q_SLOTS:
     void save();
-    void copyToId3v2();
-    void copyToId3v1();
     void savePicture();
 
 Q_SIGNALS:
@@ -107,6 +105,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // A copy button: the copy written to the file, the pages read again, a box when it failed.
+    void copyTags(bool (*copy)(const QString& path));
+
     QWidget* buildBasicPage();
     QWidget* buildLyricsPage();
     QWidget* buildId3v1Page();
