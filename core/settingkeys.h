@@ -30,6 +30,16 @@ inline constexpr SettingKey BetweenTracks{section, u"BetweenTracks"};
 inline constexpr SettingKey General{section, u"General"};
 } // namespace FadingEffect
 
+namespace FilesAssociation {
+inline constexpr QStringView section = u"Files association";
+inline constexpr SettingKey mp3{section, u"mp3"};
+inline constexpr SettingKey wav{section, u"wav"};
+inline constexpr SettingKey wma{section, u"wma"};
+inline constexpr SettingKey ogg{section, u"ogg"};
+inline constexpr SettingKey midi{section, u"midi"};
+inline constexpr SettingKey IconLib{section, u"IconLib"};
+} // namespace FilesAssociation
+
 namespace HotKeys {
 inline constexpr QStringView section = u"HotKeys";
 } // namespace HotKeys
@@ -98,6 +108,8 @@ inline constexpr QStringView section = u"QORRC";
 namespace QORX {
 inline constexpr QStringView section = u"QORX";
 inline constexpr SettingKey Port{section, u"Port"};
+inline constexpr SettingKey Info{section, u"Info"};
+inline constexpr SettingKey Font{section, u"Font"};
 } // namespace QORX
 
 namespace RunString {

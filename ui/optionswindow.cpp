@@ -1,6 +1,7 @@
 #include "ui/optionswindow.h"
 
 #include "core/language.h"
+#include "ui/fileassociationpage.h"
 #include "ui/interfacelang.h"
 #include "ui/interfaceskins.h"
 #include "ui/mainwindow.h"
@@ -10,6 +11,7 @@
 #include "ui/playerplaylist.h"
 #include "ui/playertray.h"
 #include "ui/playlistwindow.h"
+#include "ui/qorxpage.h"
 #include "ui/systemconnection.h"
 #include "ui/systemgeneral.h"
 #include "ui/systemqorupdate.h"
@@ -19,7 +21,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHideEvent>
-#include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
 #include <QThread>
@@ -72,18 +73,6 @@ const PageButton& buttonOf(PageId page) {
     Q_UNREACHABLE();
 }
 
-// The display device and the file types have their own work still to come; until then their
-// buttons lead to a page that says so.
-QWidget* pendingPage(QWidget* parent) {
-    auto* page = new QWidget(parent);
-    auto* label = new QLabel(uiText(texts::Options::NotAvailableYet), page);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(label);
-    return page;
-}
-
 QWidget* createPage(PageId page, const OptionsContext& context, QWidget* parent) {
     switch (page) {
     case PageId::SystemGeneral:
@@ -105,8 +94,9 @@ QWidget* createPage(PageId page, const OptionsContext& context, QWidget* parent)
     case PageId::InterfaceLang:
         return new TInterfaceLang(context, parent);
     case PageId::QORX:
+        return new TQORX(context, parent);
     case PageId::PlayerFileAssociation:
-        return pendingPage(parent);
+        return new TPlayerFileAssociation(context, parent);
     }
     Q_UNREACHABLE();
 }

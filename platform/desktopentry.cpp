@@ -1,0 +1,3 @@
+#include "platform/desktopentry.h"
+
+namespace qor {} // namespace qor

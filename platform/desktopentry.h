@@ -1,0 +1,5 @@
+#pragma once
+
+// The player's desktop entry.
+
+namespace qor {} // namespace qor

@@ -1,0 +1,3 @@
+#include "platform/fileassociations.h"
+
+namespace qor {} // namespace qor

@@ -1,0 +1,5 @@
+#pragma once
+
+// The association pass.
+
+namespace qor {} // namespace qor

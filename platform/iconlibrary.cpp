@@ -1,0 +1,3 @@
+#include "platform/iconlibrary.h"
+
+namespace qor {} // namespace qor

@@ -1,0 +1,5 @@
+#pragma once
+
+// Icon libraries: file icons by index.
+
+namespace qor {} // namespace qor

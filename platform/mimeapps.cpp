@@ -1,0 +1,3 @@
+#include "platform/mimeapps.h"
+
+namespace qor {} // namespace qor

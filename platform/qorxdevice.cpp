@@ -1,0 +1,3 @@
+#include "platform/qorxdevice.h"
+
+namespace qor {} // namespace qor

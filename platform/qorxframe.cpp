@@ -1,0 +1,3 @@
+#include "platform/qorxframe.h"
+
+namespace qor {} // namespace qor

@@ -1,0 +1,5 @@
+#pragma once
+
+// The display device's frames and its identification text.
+
+namespace qor {} // namespace qor

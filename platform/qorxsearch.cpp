@@ -1,0 +1,3 @@
+#include "platform/qorxsearch.h"
+
+namespace qor {} // namespace qor

@@ -1,0 +1,5 @@
+#pragma once
+
+// Searches the serial ports for the display device.
+
+namespace qor {} // namespace qor

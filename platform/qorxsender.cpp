@@ -1,0 +1,3 @@
+#include "platform/qorxsender.h"
+
+namespace qor {} // namespace qor

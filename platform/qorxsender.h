@@ -1,0 +1,5 @@
+#pragma once
+
+// Sends texts to the display device off the UI thread.
+
+namespace qor {} // namespace qor

@@ -1,0 +1,3 @@
+#include "platform/serialport.h"
+
+namespace qor {} // namespace qor

@@ -1,0 +1,5 @@
+#pragma once
+
+// A serial port through libserialport.
+
+namespace qor {} // namespace qor
