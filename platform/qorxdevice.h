@@ -1,5 +1,52 @@
 #pragma once
 
-// The display device: its sender and its search.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
 
-namespace qor {} // namespace qor
+namespace qor {
+
+// The display device on a serial port, as QOR.ini knows it (section QORX): the player's texts
+// sent to it, and the search of the serial ports for it. Lives on the UI thread; the port work
+// runs on worker threads, every report and every settings write comes back to the UI thread.
+class QorxDevice : public QObject {
+    Q_OBJECT
+public:
+    using PortLister = std::function<QStringList()>;
+
+    explicit QorxDevice(QObject* parent = nullptr);
+    // Waits for a frame being written; a frame not yet started and running searches are given
+    // up.
+    ~QorxDevice() override;
+
+    // The ports a search tries: the system's serial ports unless a test gives others.
+    void setPortLister(PortLister lister);
+
+    // Sends text to the device at QORX/Port in the font of QORX/Font; nothing without a port.
+    // Never waits: frames are written one at a time off the UI thread, and a newer text
+    // replaces one not yet started. A port that cannot be opened forgets the device (empty
+    // Port and Info).
+    void send(const QString& text);
+
+    // Searches every listed port at once; false, doing nothing, when no port is listed.
+    bool search();
+    bool isSearching() const;
+
+    // The stored identification text, decoded from QORX/Info.
+    static QString storedInfo();
+
+Q_SIGNALS:
+    // Characters came from a port during a search.
+    void searchProgress();
+    // A port answered; Port and Info are written before this is told.
+    void deviceFound(const QString& port, const QString& info);
+    // Every port stayed silent (Port and Info are written empty before this is told).
+    void deviceNotFound();
+    // Every port of the search has ended.
+    void searchFinished();
+    // A frame was written to a port or given up (tests wait for it).
+    void sendFinished(bool written);
+};
+
+} // namespace qor
