@@ -1,6 +1,7 @@
 #include "core/textcodec.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
 
 namespace qor {
@@ -79,6 +80,27 @@ QString decodeWindows1251(QByteArrayView bytes) {
     for (char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
         *dst++ = b < 0x80 ? QChar(char16_t(b)) : QChar(kCp1251High[b - 0x80]);
+    }
+    return out;
+}
+
+QByteArray encodeWindows1251(QStringView text) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            out.append(char(c));
+            continue;
+        }
+        // A character outside the Basic Multilingual Plane is one character, one "?".
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text[i + 1].unicode()))
+            ++i;
+        const auto found = c == QChar::ReplacementCharacter
+                               ? kCp1251High.end()
+                               : std::find(kCp1251High.begin(), kCp1251High.end(), c);
+        out.append(found == kCp1251High.end() ? '?' : char(0x80 + (found - kCp1251High.begin())));
     }
     return out;
 }

@@ -22,5 +22,8 @@ bool isTextFile(const QByteArray& bytes);
 // block was not written. UTF-16, where a zero is half of a character, is left whole.
 QByteArrayView withoutTrailingZeros(QByteArrayView bytes);
 QString decodeWindows1251(QByteArrayView bytes);
+// The text in Windows-1251, for devices that know no other encoding; a character the code page
+// lacks becomes "?".
+QByteArray encodeWindows1251(QStringView text);
 
 } // namespace qor

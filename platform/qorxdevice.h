@@ -7,6 +7,9 @@
 
 namespace qor {
 
+class QorxSearch;
+class QorxSender;
+
 // The display device on a serial port, as QOR.ini knows it (section QORX): the player's texts
 // sent to it, and the search of the serial ports for it. Lives on the UI thread; the port work
 // runs on worker threads, every report and every settings write comes back to the UI thread.
@@ -29,7 +32,8 @@ public:
     // Port and Info).
     void send(const QString& text);
 
-    // Searches every listed port at once; false, doing nothing, when no port is listed.
+    // Searches every listed port at once; false, doing nothing, when no port is listed or a
+    // search still runs.
     bool search();
     bool isSearching() const;
 
@@ -41,12 +45,18 @@ Q_SIGNALS:
     void searchProgress();
     // A port answered; Port and Info are written before this is told.
     void deviceFound(const QString& port, const QString& info);
-    // Every port stayed silent (Port and Info are written empty before this is told).
+    // A port stayed silent while no port had found the device (Port and Info are written empty
+    // before this is told). A port that answers later still tells deviceFound.
     void deviceNotFound();
     // Every port of the search has ended.
     void searchFinished();
     // A frame was written to a port or given up (tests wait for it).
     void sendFinished(bool written);
+
+private:
+    PortLister m_lister;
+    QorxSender* m_sender;
+    QorxSearch* m_search;
 };
 
 } // namespace qor

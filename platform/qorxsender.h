@@ -1,5 +1,50 @@
 #pragma once
 
-// Sends texts to the display device off the UI thread.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
 
-namespace qor {} // namespace qor
+namespace qor {
+
+// Writes frames to the display device on a thread of its own, so that the UI never waits for
+// the line (at 1200 baud a frame of a hundred bytes takes most of a second). One frame at a
+// time, each through a port opened for it and closed after; a frame that has not started yet
+// is replaced by a newer one, since only the latest text is worth showing. Reports come on the
+// thread that owns the object.
+class QorxSender : public QObject {
+    Q_OBJECT
+public:
+    explicit QorxSender(QObject* parent = nullptr);
+    // Waits for the frame being written, at most as long as the line needs for it; frames not
+    // started yet are dropped.
+    ~QorxSender() override;
+
+    void send(const QString& port, const QByteArray& frame);
+
+Q_SIGNALS:
+    // The port could not be opened for the frame.
+    void portUnavailable(const QString& port);
+    // Once for every frame given to send(): written whole, or not (the port could not be opened
+    // or refused the line settings, the write failed, a newer frame replaced it).
+    void finished(bool written);
+
+private:
+    struct Frame {
+        QString port;
+        QByteArray bytes;
+    };
+    void run();
+    void write(const Frame& frame);
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::optional<Frame> m_pending;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+} // namespace qor

@@ -1,5 +1,47 @@
 #pragma once
 
-// A serial port through libserialport.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
 
-namespace qor {} // namespace qor
+namespace qor {
+
+// A serial port at 1200 baud, 8 data bits, no parity, 1 stop bit, no flow control. The system's
+// list of ports comes from libserialport; a port itself is opened as a terminal device by its
+// path, so that any path that names one works the same: /dev/ttyUSB0, a /dev/serial/by-id link,
+// a pseudo-terminal. (libserialport 0.1.1 opens only ports it finds in /sys/class/tty.)
+// Blocking calls with time-outs, for worker threads; one thread uses a port at a time.
+class SerialPort {
+public:
+    // The serial ports the system lists, named as it names them (/dev/ttyS0, /dev/ttyUSB0).
+    static QStringList systemPorts();
+
+    explicit SerialPort(QString name);
+    ~SerialPort();
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    const QString& name() const { return m_name; }
+
+    // Opens the port for reading and writing, for this program alone: no other program can
+    // open it while it is open here. What the port received before is dropped.
+    bool open();
+    // Applies the line settings; false when the device refuses them.
+    bool configure();
+    // Writes all bytes, waiting at most timeoutMs for the line to take them.
+    bool write(QByteArrayView bytes, int timeoutMs);
+    // Waits at most timeoutMs for bytes and returns those that are there: empty when none came,
+    // and when cancel (an eventfd, or -1) was signalled meanwhile.
+    QByteArray read(int timeoutMs, int cancelFd = -1);
+    // Waits until what was written has left, then closes. Also done by the destructor.
+    void close();
+
+    // How long the line takes for that many bytes at 1200 baud (10 bits a byte).
+    static int transmitTimeMs(qsizetype bytes);
+
+private:
+    QString m_name;
+    int m_fd = -1;
+};
+
+} // namespace qor

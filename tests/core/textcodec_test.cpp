@@ -47,3 +47,31 @@ TEST(TextCodec, RandomBytesAreNotText) {
         EXPECT_FALSE(isTextFile(bytes));
     }
 }
+
+TEST(TextCodec, EncodesWindows1251) {
+    struct Case {
+        const char* name;
+        QString text;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"ASCII", QStringLiteral("Artist - Title 3:45"), "Artist - Title 3:45"},
+        {"Russian", QStringLiteral(u"Плейлист"), "\xCF\xEB\xE5\xE9\xEB\xE8\xF1\xF2"},
+        {"specials", QStringLiteral(u"Ёё№€–"), "\xA8\xB8\xB9\x88\x96"},
+        {"not in the code page", QStringLiteral(u"日本ü"), "???"},
+        {"outside the BMP is one character", QStringLiteral(u"a😀b"), "a?b"},
+        {"replacement character", QStringLiteral(u"\uFFFD"), "?"},
+        {"empty", QString(), QByteArray()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(encodeWindows1251(c.text).toHex(' '), c.bytes.toHex(' ')) << c.name;
+}
+
+TEST(TextCodec, Windows1251BytesComeBackWhole) {
+    for (int b = 0; b < 256; ++b) {
+        if (b == 0x98) // the one byte without a character
+            continue;
+        const QByteArray byte(1, char(b));
+        EXPECT_EQ(encodeWindows1251(decodeWindows1251(byte)), byte) << b;
+    }
+}
