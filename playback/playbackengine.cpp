@@ -33,6 +33,7 @@ public:
     void setTrayLine(const QString&) override {}
     void showTrayBalloon(const QString&, const QString&) override {}
     void sendToDisplay(const QString&) override {}
+    void startDisplayDelay() override {}
     void setTaskbarScrolling(bool) override {}
     void showIndicators(const CurrentTrackRecord&, bool) override {}
 
@@ -100,6 +101,7 @@ public:
         m_target->showTrayBalloon(title, text);
     }
     void sendToDisplay(const QString& text) override { m_target->sendToDisplay(text); }
+    void startDisplayDelay() override { m_target->startDisplayDelay(); }
     void setTaskbarScrolling(bool on) override {
         taskbarScrolling = on;
         m_target->setTaskbarScrolling(on);
@@ -733,6 +735,8 @@ void PlaybackEngine::handleMetadata(const QString& name, const QByteArray& value
     m_texts->setTrayLine(QStringLiteral(".:: ") + shown + QStringLiteral(" :: ") + details +
                          QStringLiteral(" ::."));
     m_texts->showTrayBalloon(shown, details);
+    if (!config().readString(setting::QORX::Port, QString()).isEmpty())
+        m_texts->startDisplayDelay();
     Q_EMIT playbackChanged();
     if (config().readBool(setting::RunString::Taskbar, false)) {
         if (!shown.contains(QStringLiteral(" *** ")))

@@ -125,6 +125,20 @@ QString GetTagString(const CurrentTrackRecord& track, QStringView entryLine, boo
     return forTray ? trayForm(track, text) : text;
 }
 
+QString displayText(const CurrentTrackRecord& track, const QString& runningString, bool withTime) {
+    QString text = runningString + u' ';
+    if (withTime)
+        text += track.Time + u' ';
+    text += track.Format.toUpper();
+    if (!track.Bitrate.isEmpty())
+        text += u' ' + track.Bitrate + QStringLiteral("kbps");
+    if (!track.Samplerate.isEmpty())
+        text += u' ' + track.Samplerate + QStringLiteral("kHz");
+    if (!track.ChannelMode.isEmpty())
+        text += u' ' + track.ChannelMode;
+    return text;
+}
+
 void ReadTags(PlayerState& state, const QString& path, TrackList* playlist, TrackTextsView& view,
               const StreamReport& stream) {
     CurrentTrackRecord& track = state.CurrentTrack;
@@ -163,19 +177,8 @@ void ReadTags(PlayerState& state, const QString& path, TrackList* playlist, Trac
     view.showTrayBalloon(runningString, timePrefix(track) + formatDetails(track));
 
     const IniFile settings = config();
-    if (!settings.readString(setting::QORX::Port, QString()).isEmpty()) {
-        QString display = runningString + u' ';
-        if (!track.NetStream)
-            display += time + u' ';
-        display += track.Format.toUpper();
-        if (!track.Bitrate.isEmpty())
-            display += u' ' + track.Bitrate + QStringLiteral("kbps");
-        if (!track.Samplerate.isEmpty())
-            display += u' ' + track.Samplerate + QStringLiteral("kHz");
-        if (!track.ChannelMode.isEmpty())
-            display += u' ' + track.ChannelMode;
-        view.sendToDisplay(display);
-    }
+    if (!settings.readString(setting::QORX::Port, QString()).isEmpty())
+        view.sendToDisplay(displayText(track, runningString, !track.NetStream));
 
     const bool scrollTaskbar = settings.readBool(setting::RunString::Taskbar, false);
     if (scrollTaskbar)

@@ -24,6 +24,8 @@ public:
     // Ten seconds with the tray icon's own icon, unless the tray info panel is showing.
     virtual void showTrayBalloon(const QString& title, const QString& text) = 0;
     virtual void sendToDisplay(const QString& text) = 0;
+    // A stream's new title reaches the display a moment later, once for a burst of titles.
+    virtual void startDisplayDelay() = 0;
     // Scrolls the application title in the taskbar, or stops it.
     virtual void setTaskbarScrolling(bool on) = 0;
     // Redraws the bit-rate, sample-rate and format indicators; without details (OGG and MIDI
@@ -41,6 +43,10 @@ struct StreamReport {
 // entry's fields; wrapped with its time and format for the tray when forTray.
 QString GetTagString(const CurrentTrackRecord& track, QStringView entryLine, bool current,
                      bool netStream, bool forTray);
+
+// The line the external display shows for a track: the running string, then (withTime) the
+// track's time, its format and whichever of bit rate, sample rate and channels are known.
+QString displayText(const CurrentTrackRecord& track, const QString& runningString, bool withTime);
 
 // Fills the current track's record for the track that just started and shows its texts. A
 // network stream's entry in playlist (when one is given) is rewritten with what the station

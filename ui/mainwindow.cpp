@@ -3,6 +3,7 @@
 #include "core/config.h"
 #include "core/language.h"
 #include "core/version.h"
+#include "platform/qorxdevice.h"
 #include "playback/playbackengine.h"
 #include "playlist/playlisttabs.h"
 #include "skin/skinmanager.h"
@@ -69,6 +70,7 @@ MainWindow::MainWindow(PlaybackEngine& engine, PlayerState& state, PlaylistTabs&
     , m_skins(skins)
     , m_actions(new PlayerActions(engine, state, tabs, this))
     , m_open(new OpenCommands(engine, tabs, this))
+    , m_qorx(new QorxDevice(this))
     , m_spectrumSource(std::make_unique<EngineSpectrum>(engine))
     , m_configCreated(configCreated) {
     setObjectName(QStringLiteral("MainWindow"));
@@ -87,6 +89,15 @@ MainWindow::MainWindow(PlaybackEngine& engine, PlayerState& state, PlaylistTabs&
     retranslate();
     applySkin();
     m_engine.setViews({this, this, this, this});
+
+    m_displayDelay.setObjectName(QStringLiteral("QORXDelaySend"));
+    m_displayDelay.setParent(this);
+    m_displayDelay.setSingleShot(true);
+    m_displayDelay.setInterval(2000);
+    connect(&m_displayDelay, &QTimer::timeout, this, &MainWindow::sendDelayedDisplayText);
+    // Once at start-up too: a display that was switched on with the computer greets the
+    // player's own running string.
+    m_displayDelay.start();
 }
 
 MainWindow::~MainWindow() {
@@ -740,7 +751,20 @@ void MainWindow::showTrayBalloon(const QString& title, const QString& text) {
     m_tray->showBalloon(title, text);
 }
 
-void MainWindow::sendToDisplay(const QString&) {}
+void MainWindow::sendToDisplay(const QString& text) {
+    m_qorx->send(text);
+}
+
+void MainWindow::startDisplayDelay() {
+    // A burst of titles (artist, then title, then a correction) gives one message, timed from
+    // the first of them.
+    if (!m_displayDelay.isActive())
+        m_displayDelay.start();
+}
+
+void MainWindow::sendDelayedDisplayText() {
+    sendToDisplay(displayText(m_state.CurrentTrack, m_runString->text(), false));
+}
 
 void MainWindow::setVolumeHint(const QString& text) {
     m_volume->setToolTip(text);

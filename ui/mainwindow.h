@@ -25,6 +25,7 @@ class PlaylistTabs;
 class PlaylistWindow;
 class SkinButton;
 class SkinCells;
+class QorxDevice;
 class SkinTrackBar;
 class SpectrumSource;
 class TMiniSpectrum;
@@ -52,6 +53,8 @@ public:
     void setPlaylistWindow(PlaylistWindow* playlist);
     TrayMode& trayMode() { return *m_tray; }
     OpenCommands& openCommands() { return *m_open; }
+    // The external display: what the tracks' texts are sent to and its options page searches.
+    QorxDevice& qorxDevice() { return *m_qorx; }
     // What is written at exit.
     ExitSettings exitSettings() const;
     // The tray panel's time: "elapsed/length", or the elapsed time of a stream.
@@ -83,6 +86,7 @@ public:
     void setTrayLine(const QString& text) override;
     void showTrayBalloon(const QString& title, const QString& text) override;
     void sendToDisplay(const QString& text) override;
+    void startDisplayDelay() override;
     void setTaskbarScrolling(bool on) override;
     void showIndicators(const CurrentTrackRecord& track, bool withDetails) override;
     // TransportView
@@ -156,6 +160,7 @@ private:
     void showPlayState(PlayState state);
     void scrollTitle();
     void showVisualisationMenu(const QPoint& at);
+    void sendDelayedDisplayText();
 
     PlaybackEngine& m_engine;
     PlayerState& m_state;
@@ -163,6 +168,7 @@ private:
     skin::SkinManager& m_skins;
     PlayerActions* m_actions;
     OpenCommands* m_open;
+    QorxDevice* m_qorx;
     std::unique_ptr<TrayMode> m_tray;
     std::unique_ptr<SpectrumSource> m_spectrumSource;
     QPointer<PlaylistWindow> m_playlist;
@@ -198,6 +204,7 @@ private:
     QMenu* m_visualisationMenu;
 
     QTimer m_taskbarTitleTimer; // scrolls the title in the taskbar
+    QTimer m_displayDelay;      // a stream's titles reach the external display once settled
     QString m_title;
     QString m_trayTime;
     int m_savedRunStringStyle = 0;

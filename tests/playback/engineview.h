@@ -13,7 +13,8 @@ struct EngineView final : TrackTextsView, TransportView, PositionView, PlaybackD
     QStringList runningStrings; // every text the running string was given, in turn
     QString applicationTitle;
     bool taskbarScrolling = false;
-    QStringList started; // the file of each track whose texts were shown
+    QStringList started;   // the file of each track whose texts were shown
+    int displayDelays = 0; // how often a stream's title asked for the display's delay
     // Transport
     enum class PlayState { Stopped, Paused, Playing };
     PlayState playState = PlayState::Stopped; // the play-state icon
@@ -40,6 +41,7 @@ struct EngineView final : TrackTextsView, TransportView, PositionView, PlaybackD
     void setTrayLine(const QString&) override {}
     void showTrayBalloon(const QString&, const QString&) override {}
     void sendToDisplay(const QString&) override {}
+    void startDisplayDelay() override { ++displayDelays; }
     void setTaskbarScrolling(bool on) override { taskbarScrolling = on; }
     void showIndicators(const CurrentTrackRecord& track, bool) override {
         started << track.FileName;

@@ -17,6 +17,7 @@ struct RecordingView : TrackTextsView {
     QString runningString, applicationTitle, trayHint, trayLine, balloonTitle, balloonText, display;
     bool scrolling = false;
     bool withDetails = false;
+    int displayDelays = 0;
 
     void setRunningString(const QString& text) override { runningString = text; }
     void setApplicationTitle(const QString& text) override { applicationTitle = text; }
@@ -27,6 +28,7 @@ struct RecordingView : TrackTextsView {
         balloonText = text;
     }
     void sendToDisplay(const QString& text) override { display = text; }
+    void startDisplayDelay() override { ++displayDelays; }
     void setTaskbarScrolling(bool on) override { scrolling = on; }
     void showIndicators(const CurrentTrackRecord&, bool details) override { withDetails = details; }
 };
@@ -164,6 +166,39 @@ TEST_F(ReadTagsTest, DisplayDeviceAndTaskbarScrolling) {
     EXPECT_EQ(view.display, "Artist - Title 00:01 MP3 128kbps 44.1kHz Joint Stereo");
     EXPECT_EQ(view.applicationTitle, "Artist - Title [00:01] *** ");
     EXPECT_TRUE(view.scrolling);
+}
+
+// The display's line: the time for a file only, and only the parts of the format that are known.
+TEST(DisplayText, TimeAndKnownDetails) {
+    const auto record = [](QString time, QString format, QString bitrate, QString samplerate,
+                           QString channels) {
+        CurrentTrackRecord track;
+        track.Time = time;
+        track.Format = format;
+        track.Bitrate = bitrate;
+        track.Samplerate = samplerate;
+        track.ChannelMode = channels;
+        return track;
+    };
+    const struct {
+        CurrentTrackRecord track;
+        QString runningString;
+        bool withTime;
+        QString text;
+    } cases[] = {
+        {record("3:45", "mp3", "128", "44.1", "Stereo"), "Artist - Title", true,
+         "Artist - Title 3:45 MP3 128kbps 44.1kHz Stereo"},
+        {record("00:00", "MP3", "128", "44.1", "Stereo"), "Singer - Song (Radio)", false,
+         "Singer - Song (Radio) MP3 128kbps 44.1kHz Stereo"},
+        {record("00:01", "ogg", "", "", ""), "song", true, "song 00:01 OGG"},
+        {record("", "OGG", "96", "", "Mono"), "Radio", false, "Radio OGG 96kbps Mono"},
+        // Nothing played yet: the running string the player greets with.
+        {record("", "", "", "", ""), "QOR :: Build", false, "QOR :: Build "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(displayText(c.track, c.runningString, c.withTime), c.text);
+    }
 }
 
 TEST(GetTagString, CurrentOrEntryTexts) {
