@@ -50,7 +50,9 @@ Q_SIGNALS:
     void deviceNotFound();
     // Every port of the search has ended.
     void searchFinished();
-    // A frame was written to a port or given up (tests wait for it).
+    // Once for every send() that had a port: its frame was written whole (true), or not: the
+    // port could not be opened or refused the line settings, the write failed, or a newer text
+    // replaced it before it started (false). Tests wait for it.
     void sendFinished(bool written);
 
 private:
