@@ -69,7 +69,7 @@ constexpr DefaultKey kDefaults[] = {
     {u"Files association", u"wma", u"0"},
     {u"Files association", u"ogg", u"0"},
     {u"Files association", u"midi", u"0"},
-    {u"Files association", u"IconLib", u"qor_vista.dll"},
+    {u"Files association", u"IconLib", u"qor_vista.zip"},
     {u"Visualisation", u"Type", u"2"},
     {u"Playing Mode", u"Type", u"none"},
     {u"Time remaining", u"Enabled", u"0"},
