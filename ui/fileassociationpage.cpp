@@ -1,8 +1,156 @@
 #include "ui/fileassociationpage.h"
 
+#include "core/config.h"
+#include "core/inidocument.h"
+#include "core/language.h"
+#include "options/optionstore.h"
+#include "platform/fileassociations.h"
+#include "platform/iconlibrary.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
 namespace qor {
 
+namespace {
+
+constexpr int kListIconSize = 16;
+
+// A library's entry: its icon and its name from 4 pixels off the left edge, the name cut
+// short with an ellipsis where the list is too narrow for it.
+class LibraryEntryDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QString text = item.text;
+        const QIcon icon = item.icon;
+        item.text.clear();
+        item.icon = QIcon();
+        item.features &= ~QStyleOptionViewItem::HasDecoration;
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+
+        QRect area = option.rect.adjusted(TPlayerFileAssociation::kTextIndent, 0, 0, 0);
+        if (!icon.isNull()) {
+            const QRect iconRect(area.left(), area.top() + (area.height() - kListIconSize) / 2,
+                                 kListIconSize, kListIconSize);
+            icon.paint(painter, iconRect);
+            area.setLeft(iconRect.right() + 1 + TPlayerFileAssociation::kTextIndent);
+        }
+        painter->save();
+        painter->setFont(item.font);
+        painter->setPen(item.palette.color(
+            option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                          item.fontMetrics.elidedText(text, Qt::ElideRight, area.width()));
+        painter->restore();
+    }
+};
+
+// The entry a stored IconLib names: the library it finds (a ".dll" name finds ours of the
+// same base name), else the first whose name begins with it.
+int storedEntry(const QStringList& names, const QString& iconLib) {
+    const QString found = QFileInfo(findIconLibrary(iconLib)).fileName();
+    for (int row = 0; row < names.size() && !found.isEmpty(); ++row)
+        if (names[row].compare(found, Qt::CaseInsensitive) == 0)
+            return row;
+    for (int row = 0; row < names.size(); ++row)
+        if (names[row].startsWith(iconLib, Qt::CaseInsensitive))
+            return row;
+    return -1;
+}
+
+} // namespace
+
+QPixmap TPlayerFileAssociation::libraryIcon(const QString& library, int index, int size) {
+    const QString path = findIconLibrary(library);
+    if (path.isEmpty())
+        return {};
+    const IconLibrary icons = IconLibrary::load(path);
+    const auto& icon = icons.icon(index);
+    if (!icon)
+        return {};
+    QBuffer buffer;
+    buffer.setData(icon->bytes);
+    QImageReader reader(&buffer, icon->svg ? "svg" : "png");
+    // Drawings are drawn at the size asked; pictures are scaled to it.
+    reader.setScaledSize(QSize(size, size));
+    return QPixmap::fromImage(reader.read());
+}
+
 TPlayerFileAssociation::TPlayerFileAssociation(const OptionsContext&, QWidget* parent)
-    : QWidget(parent) {}
+    : QWidget(parent)
+    , m_types(new QListWidget)
+    , m_libraries(new QListWidget)
+    , m_preview(new QLabel) {
+    using namespace texts;
+    const LanguageFile language;
+
+    auto* typesBox = new QGroupBox(language.text(Options::FilesAssociation));
+    (new QVBoxLayout(typesBox))->addWidget(m_types);
+    auto* iconBox = new QGroupBox(language.text(Options::FileIcon));
+    auto* iconRow = new QHBoxLayout(iconBox);
+    iconRow->addWidget(m_libraries, 1);
+    iconRow->addWidget(m_preview, 0, Qt::AlignTop);
+    m_preview->setFixedSize(kPreviewSize, kPreviewSize);
+    m_libraries->setItemDelegate(new LibraryEntryDelegate(m_libraries));
+    m_libraries->setIconSize(QSize(kListIconSize, kListIconSize));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins({});
+    layout->setSpacing(4);
+    layout->addWidget(typesBox);
+    layout->addWidget(iconBox);
+
+    const IniDocument settings = config().load();
+    for (const AssociatedType& type : associatedTypes()) {
+        auto* item = new QListWidgetItem(type.checkText.toString(), m_types);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(settings.readBool(type.key, false) ? Qt::Checked : Qt::Unchecked);
+    }
+    const QStringList names = iconLibraryNames();
+    for (const QString& name : names)
+        new QListWidgetItem(QIcon(libraryIcon(name, 1, kListIconSize)), name, m_libraries);
+    const QString iconLib =
+        settings.readString(setting::FilesAssociation::IconLib, QStringLiteral("qor_vista.zip"));
+    m_libraries->setCurrentRow(storedEntry(names, iconLib));
+    m_libraries->setEnabled(!names.isEmpty());
+    if (!names.isEmpty())
+        showPreview(iconLib);
+
+    // Building the page changes nothing: only the user's changes start a pass.
+    connect(m_types, &QListWidget::itemChanged, this, [this] { storeTypes(); });
+    connect(m_libraries, &QListWidget::currentTextChanged, this, [this](const QString& name) {
+        if (name.isEmpty())
+            return;
+        showPreview(name);
+        options::store(setting::FilesAssociation::IconLib, name);
+        startAssociationPass();
+    });
+}
+
+void TPlayerFileAssociation::storeTypes() {
+    const QList<AssociatedType>& types = associatedTypes();
+    for (int row = 0; row < m_types->count(); ++row)
+        options::store(types[row].key, m_types->item(row)->checkState() == Qt::Checked);
+    startAssociationPass();
+}
+
+void TPlayerFileAssociation::showPreview(const QString& library) {
+    m_preview->setPixmap(libraryIcon(library, 1, kPreviewSize));
+}
 
 } // namespace qor
