@@ -214,9 +214,10 @@ TEST_P(WindowTexts, OptionsPages) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&options));
     expectTitleFits(options);
     using PageId = TForm4::PageId;
-    for (const PageId page : {PageId::SystemGeneral, PageId::SystemConnection,
-                              PageId::SystemQORUpdate, PageId::PlayerGeneral,
-                              PageId::PlayerPlaylist, PageId::PlayerTray, PageId::InterfaceSkins}) {
+    for (const PageId page :
+         {PageId::SystemGeneral, PageId::SystemConnection, PageId::SystemQORUpdate,
+          PageId::PlayerGeneral, PageId::PlayerPlaylist, PageId::PlayerTray, PageId::InterfaceSkins,
+          PageId::QORX}) {
         options.buildPage(page);
         QApplication::processEvents();
         SCOPED_TRACE(options.currentPage()->objectName().toStdString());
