@@ -18,7 +18,7 @@ packages=(
   iso-codes # the language names of the tag editor's lyrics page
   # test: real services, display and fixture generators
   gstreamer1.0-tools xvfb xauth xdotool x11-utils openbox trayer dbus-daemon playerctl icecast2 tinyproxy socat sox lame ffmpeg time
-  desktop-file-utils xdg-utils # the desktop entry checked, the default applications asked
+  desktop-file-utils xdg-utils libglib2.0-bin # the desktop entry checked and run (gio), the default applications asked
   openssl # certificates of the test HTTPS server
 )
 
