@@ -10,6 +10,13 @@ export CTEST_OUTPUT_ON_FAILURE=1
 # A stray desktop session must not leak into the tests: they start their own X servers.
 unset DISPLAY WAYLAND_DISPLAY QOR_HOME
 
+# An empty compiler cache (a fresh CI machine) only costs: every compile would be hashed and
+# stored for no later build to use. A developer's filled cache is used as ever.
+if command -v ccache >/dev/null &&
+  [[ $(ccache --print-stats 2>/dev/null | awk '$1 == "files_in_cache" { print $2 }') == 0 ]]; then
+  export CCACHE_DISABLE=1
+fi
+
 step() { printf '\n== %s\n' "$*"; }
 
 step "format (.clang-format)"
