@@ -47,8 +47,11 @@ QString escapeValue(const QString& value) {
     return text;
 }
 
-QByteArray entryFor(const QString& executable, const QList<QByteArray>& mimeTypes) {
-    const QString program = execArgument(executable);
+QByteArray entryFor(const QString& executable, const QString& home,
+                    const QList<QByteArray>& mimeTypes) {
+    QString program = execArgument(executable);
+    if (!home.isEmpty())
+        program += QStringLiteral(" --home ") + execArgument(home);
     QString text;
     text += u"[Desktop Entry]\n"
             u"Type=Application\n"

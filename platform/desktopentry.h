@@ -16,8 +16,10 @@ QString escapeValue(const QString& value);
 
 // The desktop entry that opens the MIME types with the program at executable, and whose
 // action "add" hands a file to its playlist: what a copy of the player that is not installed
-// writes for itself, naming only the types the user gave it. The installed one ships
-// resources/qor-player.desktop.
-QByteArray entryFor(const QString& executable, const QList<QByteArray>& mimeTypes);
+// writes for itself, naming only the types the user gave it. A home that is not empty is
+// handed to the program as --home, so that the files reach the player on that folder. The
+// installed one ships resources/qor-player.desktop.
+QByteArray entryFor(const QString& executable, const QString& home,
+                    const QList<QByteArray>& mimeTypes);
 
 } // namespace qor::desktopentry

@@ -2,6 +2,7 @@
 
 #include "core/config.h"
 #include "core/inidocument.h"
+#include "core/programfolder.h"
 #include "platform/desktopentry.h"
 #include "platform/iconlibrary.h"
 #include "platform/mimeapps.h"
@@ -139,7 +140,8 @@ std::optional<QString> launcherFor(const QString& desktopId, const QString& exec
     return link;
 }
 
-bool writeOwnEntry(const QString& desktopId, const QString& executable, const Choices& choices) {
+bool writeOwnEntry(const QString& desktopId, const QString& executable, const QString& home,
+                   const Choices& choices) {
     const auto program = launcherFor(desktopId, executable);
     if (!program)
         return false;
@@ -148,7 +150,7 @@ bool writeOwnEntry(const QString& desktopId, const QString& executable, const Ch
         if (associated)
             mimeTypes += type->mimeTypes;
     const QString path = ownEntryPath(desktopId);
-    const QByteArray entry = desktopentry::entryFor(*program, mimeTypes);
+    const QByteArray entry = desktopentry::entryFor(*program, home, mimeTypes);
     return readFile(path, kMaxMimeAppsBytes) == entry || save(path, entry);
 }
 
@@ -267,6 +269,21 @@ bool updateIcons(const QString& desktopId, const Choices& choices) {
     return writeIconRecord(record) && ok;
 }
 
+QString samePlace(const QString& path) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : canonical;
+}
+
+// The home the entry must name: none when it is the executable's own folder, which the
+// program finds by itself, so that such a copy keeps the entry it always had.
+QString homeToName(const AssociatedProgram& program) {
+    if (program.home.isEmpty())
+        return {};
+    const QString home = QDir::cleanPath(QFileInfo(program.home).absoluteFilePath());
+    return samePlace(home) == samePlace(QFileInfo(program.executable).absolutePath()) ? QString()
+                                                                                      : home;
+}
+
 struct Passes {
     QMutex mutex;
     QList<TFileTypesThread*> running;
@@ -291,41 +308,54 @@ const QList<AssociatedType>& associatedTypes() {
     return types;
 }
 
-QString associationDesktopId(const QString& executable) {
+AssociatedProgram runningProgram() {
+    AssociatedProgram program(QCoreApplication::applicationFilePath());
+    const ProgramFolder& folder = ProgramFolder::current();
+    if (folder.layout() == ProgramFolder::Layout::Portable)
+        program.home = homeToName({program.executable, folder.settingsFolder()});
+    return program;
+}
+
+QString associationDesktopId(const AssociatedProgram& associated) {
     const QString installedId = QLatin1String(kInstalledId);
-    const QFileInfo program(executable);
-    // The entry installed beside the program, when the desktop finds it.
+    const QFileInfo program(associated.executable);
+    const QString home = homeToName(associated);
+    // The entry installed beside the program, when the desktop finds it; it names no home.
     const QString shipped =
         QFileInfo(program.absolutePath() + QStringLiteral("/../share/applications/") + installedId)
             .canonicalFilePath();
-    if (!shipped.isEmpty()) {
+    if (!shipped.isEmpty() && home.isEmpty()) {
         for (const QString& found :
              QStandardPaths::locateAll(QStandardPaths::ApplicationsLocation, installedId))
             if (QFileInfo(found).canonicalFilePath() == shipped)
                 return installedId;
     }
-    // Each copy its own entry, so that two copies never take each other's associations.
+    // Each copy and each home its own entry, so that neither two copies nor two homes of one
+    // copy take each other's associations. A copy without a home keeps the id it always had.
+    QByteArray key = program.absoluteFilePath().toUtf8();
+    if (!home.isEmpty())
+        key += '\0' + home.toUtf8();
     const QByteArray hash =
-        QCryptographicHash::hash(program.absoluteFilePath().toUtf8(), QCryptographicHash::Sha256)
-            .toHex()
-            .left(8);
+        QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(8);
     return QStringLiteral("qor-player-portable-") + QString::fromLatin1(hash) +
            QStringLiteral(".desktop");
 }
 
-bool runAssociationPass(const QString& executable) {
+bool runAssociationPass(const AssociatedProgram& program) {
     const QMutexLocker locker(&associationLock());
     const std::optional<Choices> read = readChoices();
     if (!read)
         return false;
     const Choices& choices = *read;
-    const QString desktopId = associationDesktopId(executable);
+    const QString desktopId = associationDesktopId(program);
     const bool own = desktopId != QLatin1String(kInstalledId);
     const bool any = anyAssociated(choices);
     bool ok = true;
     // The entry is there before the defaults name it, and goes only after they stop.
     if (own && any)
-        ok = writeOwnEntry(desktopId, QFileInfo(executable).absoluteFilePath(), choices) && ok;
+        ok = writeOwnEntry(desktopId, QFileInfo(program.executable).absoluteFilePath(),
+                           homeToName(program), choices) &&
+             ok;
     ok = updateMimeApps(desktopId.toUtf8(), choices) && ok;
     if (own && !any)
         ok = removeOwnEntry(desktopId) && ok;
@@ -333,12 +363,12 @@ bool runAssociationPass(const QString& executable) {
     return ok;
 }
 
-TFileTypesThread::TFileTypesThread(QString executable, QObject* parent)
+TFileTypesThread::TFileTypesThread(AssociatedProgram program, QObject* parent)
     : QThread(parent)
-    , m_executable(std::move(executable)) {}
+    , m_program(std::move(program)) {}
 
 void TFileTypesThread::run() {
-    runAssociationPass(m_executable);
+    runAssociationPass(m_program);
 }
 
 void startAssociationPass() {
@@ -348,7 +378,7 @@ void startAssociationPass() {
         return true;
     }();
     Q_UNUSED(waitAtExit);
-    auto* thread = new TFileTypesThread(QCoreApplication::applicationFilePath());
+    auto* thread = new TFileTypesThread(runningProgram());
     {
         const QMutexLocker locker(&passes().mutex);
         passes().running.append(thread);

@@ -1,5 +1,6 @@
 // The association pass against a private desktop: its own XDG folders, read back by the
 // desktop's own tools (xdg-mime, gio, desktop-file-validate).
+#include "core/commandline.h"
 #include "core/config.h"
 #include "platform/desktopentry.h"
 #include "platform/fileassociations.h"
@@ -69,20 +70,33 @@ QStringList launched(const QString& entry, const QString& file, const QString& o
 }
 
 // A program that writes its command line to out, each argument ended by a zero byte (a path
-// may hold line breaks).
+// may hold line breaks). It writes beside out and renames, so out appears whole.
 void makeRecorder(const QString& program, const QString& out) {
-    makeExecutable(program, "#!/bin/sh\nprintf '%s\\0' \"$0\" \"$@\" > '" + path(out) + "'\n");
+    const QByteArray target = "'" + path(out) + "'";
+    const QByteArray partial = "'" + path(out) + ".part'";
+    makeExecutable(program, "#!/bin/sh\nprintf '%s\\0' \"$0\" \"$@\" > " + partial + " && mv -f " +
+                                partial + " " + target + "\n");
 }
 
 bool waitForFile(const QString& file) {
     const QDeadlineTimer deadline(test::deadline(20'000));
-    while (!QFileInfo(file).size()) {
+    while (!QFileInfo::exists(file)) {
         if (deadline.hasExpired())
             return false;
         QThread::msleep(20);
     }
-    QThread::msleep(100); // the writer may still be writing
     return true;
+}
+
+// The action's command line, made the entry's own, for gio to run.
+QString actionEntry(const QByteArray& entry, const QString& file) {
+    const qsizetype action = entry.indexOf("[Desktop Action add]");
+    const qsizetype exec = entry.indexOf("\nExec=", action);
+    if (action < 0 || exec < 0)
+        return {};
+    const QByteArray actionExec = entry.mid(exec + 1, entry.indexOf('\n', exec + 1) - exec);
+    test::writeFile(file, "[Desktop Entry]\nType=Application\nName=Add\n" + actionExec);
+    return file;
 }
 
 class Associations : public ::testing::Test {
@@ -132,13 +146,13 @@ protected:
 
 TEST_F(Associations, AssociateReleaseAndAssociateAgain) {
     test::TempHome home;
-    const QString id = associationDesktopId(player);
+    const QString id = associationDesktopId({player});
     ASSERT_TRUE(id.startsWith(u"qor-player-portable-")) << id.toStdString();
     const IconLibrary vista = IconLibrary::load(findIconLibrary(QStringLiteral("qor_vista.zip")));
     ASSERT_TRUE(vista.icon(1) && vista.icon(2)) << "the shipped icon libraries are built";
 
     choose({keys::mp3, keys::ogg});
-    ASSERT_TRUE(runAssociationPass(player));
+    ASSERT_TRUE(runAssociationPass({player}));
     EXPECT_EQ(queryDefault(QStringLiteral("audio/mpeg")), id);
     EXPECT_EQ(queryDefault(QStringLiteral("audio/x-vorbis+ogg")), id);
     EXPECT_EQ(queryDefault(QStringLiteral("audio/x-wav")), QString());
@@ -150,14 +164,14 @@ TEST_F(Associations, AssociateReleaseAndAssociateAgain) {
     EXPECT_FALSE(QFileInfo::exists(icon(QStringLiteral("scalable/mimetypes/audio-x-wav.svg"))));
 
     choose({});
-    ASSERT_TRUE(runAssociationPass(player));
+    ASSERT_TRUE(runAssociationPass({player}));
     EXPECT_EQ(queryDefault(QStringLiteral("audio/mpeg")), QString());
     EXPECT_FALSE(test::readFile(mimeAppsFile()).contains(id.toUtf8()));
     EXPECT_FALSE(QFileInfo::exists(ownEntry(id)));
     EXPECT_FALSE(QFileInfo::exists(icon(QStringLiteral("scalable/mimetypes/audio-mpeg.svg"))));
 
     choose({keys::mp3});
-    ASSERT_TRUE(runAssociationPass(player));
+    ASSERT_TRUE(runAssociationPass({player}));
     EXPECT_EQ(queryDefault(QStringLiteral("audio/mpeg")), id);
     EXPECT_EQ(queryDefault(QStringLiteral("audio/ogg")), QString());
     EXPECT_TRUE(QFileInfo::exists(icon(QStringLiteral("scalable/mimetypes/audio-mpeg.svg"))));
@@ -177,8 +191,8 @@ TEST_F(Associations, AnotherProgramsChoicesAndFilesStay) {
     test::writeFile(wmaIcon, "<svg theirs/>");
 
     choose({keys::mp3, keys::wma});
-    ASSERT_TRUE(runAssociationPass(player));
-    const QString id = associationDesktopId(player);
+    ASSERT_TRUE(runAssociationPass({player}));
+    const QString id = associationDesktopId({player});
     EXPECT_EQ(queryDefault(QStringLiteral("audio/mpeg")), id);
     EXPECT_EQ(mimeapps::entries(test::readFile(mimeAppsFile()), mimeapps::kDefaultApplications,
                                 "audio/mpeg"),
@@ -186,10 +200,10 @@ TEST_F(Associations, AnotherProgramsChoicesAndFilesStay) {
     EXPECT_EQ(test::readFile(wmaIcon), "<svg theirs/>");
 
     choose({keys::wma});
-    ASSERT_TRUE(runAssociationPass(player));
+    ASSERT_TRUE(runAssociationPass({player}));
     EXPECT_EQ(queryDefault(QStringLiteral("audio/mpeg")), QStringLiteral("vlc.desktop"));
     choose({});
-    ASSERT_TRUE(runAssociationPass(player));
+    ASSERT_TRUE(runAssociationPass({player}));
     // Only the sections we added for WMA are left of us.
     EXPECT_TRUE(test::readFile(mimeAppsFile()).startsWith(theirs));
     EXPECT_FALSE(test::readFile(mimeAppsFile()).contains(id.toUtf8()));
@@ -202,11 +216,11 @@ TEST_F(Associations, DamagedMimeAppsStaysReadableAndWhole) {
     damaged += QByteArray(512 * 1024, 'x') + "\n[Default Applications\n;;=\n";
     test::writeFile(mimeAppsFile(), damaged);
     choose({keys::mp3});
-    ASSERT_TRUE(runAssociationPass(player));
+    ASSERT_TRUE(runAssociationPass({player}));
     EXPECT_TRUE(test::readFile(mimeAppsFile()).startsWith(damaged));
-    EXPECT_EQ(queryDefault(QStringLiteral("audio/mpeg")), associationDesktopId(player));
+    EXPECT_EQ(queryDefault(QStringLiteral("audio/mpeg")), associationDesktopId({player}));
     choose({});
-    ASSERT_TRUE(runAssociationPass(player));
+    ASSERT_TRUE(runAssociationPass({player}));
     const QByteArray after = test::readFile(mimeAppsFile());
     EXPECT_TRUE(after.startsWith(damaged));
     EXPECT_FALSE(after.contains("qor-player"));
@@ -222,12 +236,15 @@ TEST_F(Associations, InstalledPlayerNamesTheShippedEntry) {
     test::writeFile(prefix + QStringLiteral("/share/applications/qor-player.desktop"),
                     test::readFile(shipped));
     // Not where the desktop looks: the copy needs an entry of its own.
-    EXPECT_NE(associationDesktopId(installed), QStringLiteral("qor-player.desktop"));
+    EXPECT_NE(associationDesktopId({installed}), QStringLiteral("qor-player.desktop"));
 
     const test::EnvGuard desktopData("XDG_DATA_DIRS", path(prefix + QStringLiteral("/share")));
-    EXPECT_EQ(associationDesktopId(installed), QStringLiteral("qor-player.desktop"));
+    EXPECT_EQ(associationDesktopId({installed}), QStringLiteral("qor-player.desktop"));
+    // The shipped entry names no home: a home needs an entry of its own.
+    EXPECT_NE(associationDesktopId({installed, folder(QStringLiteral("home"))}),
+              QStringLiteral("qor-player.desktop"));
     choose({keys::wav});
-    ASSERT_TRUE(runAssociationPass(installed));
+    ASSERT_TRUE(runAssociationPass({installed}));
     EXPECT_EQ(queryDefault(QStringLiteral("audio/x-wav"), prefix + QStringLiteral("/bin")),
               QStringLiteral("qor-player.desktop"));
     EXPECT_FALSE(QFileInfo::exists(folder(QStringLiteral("data/applications"))));
@@ -237,8 +254,8 @@ TEST_F(Associations, EmptyIconsFolderStillAssociates) {
     test::TempHome home(test::TempHome::ShippedData::None);
     EXPECT_TRUE(iconLibraryNames().isEmpty());
     choose({keys::midi});
-    ASSERT_TRUE(runAssociationPass(player));
-    EXPECT_EQ(queryDefault(QStringLiteral("audio/midi")), associationDesktopId(player));
+    ASSERT_TRUE(runAssociationPass({player}));
+    EXPECT_EQ(queryDefault(QStringLiteral("audio/midi")), associationDesktopId({player}));
     EXPECT_FALSE(QFileInfo::exists(folder(QStringLiteral("data/icons"))));
 }
 
@@ -248,7 +265,7 @@ TEST_F(Associations, IconsFollowTheLibraryAndWindowsNames) {
     ASSERT_TRUE(flat.icon(0) && flat.icon(3));
     // Settings brought from the Windows player name a .dll.
     choose({keys::wav, keys::midi}, QStringLiteral("QOR_Flat.dll"));
-    ASSERT_TRUE(runAssociationPass(player));
+    ASSERT_TRUE(runAssociationPass({player}));
     for (const char* name : {"audio-x-wav", "audio-wav"})
         EXPECT_EQ(test::readFile(icon(QStringLiteral("scalable/mimetypes/%1.svg").arg(name))),
                   flat.icon(3)->bytes);
@@ -259,7 +276,7 @@ TEST_F(Associations, IconsFollowTheLibraryAndWindowsNames) {
     const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x20\0\0\0\x20", 24);
     test::writeFile(home.file(QStringLiteral("Icons/mine/3.png")), png);
     choose({keys::wav}, QStringLiteral("mine"));
-    ASSERT_TRUE(runAssociationPass(player));
+    ASSERT_TRUE(runAssociationPass({player}));
     EXPECT_EQ(test::readFile(icon(QStringLiteral("32x32/mimetypes/audio-x-wav.png"))), png);
     EXPECT_FALSE(QFileInfo::exists(icon(QStringLiteral("scalable/mimetypes/audio-x-wav.svg"))));
     EXPECT_FALSE(QFileInfo::exists(icon(QStringLiteral("scalable/mimetypes/audio-x-midi.svg"))));
@@ -267,7 +284,7 @@ TEST_F(Associations, IconsFollowTheLibraryAndWindowsNames) {
 
 TEST_F(Associations, QuickPassesEndInTheLastSettings) {
     test::TempHome home;
-    const QString id = associationDesktopId(QCoreApplication::applicationFilePath());
+    const QString id = associationDesktopId(runningProgram());
     for (int round = 0; round < 6; ++round) {
         choose(round % 2 ? QList<SettingKey>{keys::wma} : QList<SettingKey>{keys::mp3, keys::ogg});
         startAssociationPass();
@@ -298,18 +315,13 @@ TEST(DesktopEntry, ExecRunsTheProgramAtAnyPath) {
         const QString program =
             dir.filePath(QString::fromUtf8(name) + QStringLiteral("/qor-player"));
         makeRecorder(program, out);
-        const QByteArray entry = desktopentry::entryFor(program, {"audio/mpeg"});
+        const QByteArray entry = desktopentry::entryFor(program, {}, {"audio/mpeg"});
         const QString entryFile = dir.filePath(QStringLiteral("entry.desktop"));
         test::writeFile(entryFile, entry);
         expectValidEntry(entryFile);
-
-        // The action's command line, made the entry's own, for gio to run.
-        const qsizetype action = entry.indexOf("[Desktop Action add]");
-        const qsizetype exec = entry.indexOf("\nExec=", action);
-        ASSERT_TRUE(action > 0 && exec > 0);
-        const QByteArray actionExec = entry.mid(exec + 1, entry.indexOf('\n', exec + 1) - exec);
-        const QString actionFile = dir.filePath(QStringLiteral("action.desktop"));
-        test::writeFile(actionFile, "[Desktop Entry]\nType=Application\nName=Add\n" + actionExec);
+        const QString actionFile =
+            actionEntry(entry, dir.filePath(QStringLiteral("action.desktop")));
+        ASSERT_FALSE(actionFile.isEmpty());
 
         EXPECT_EQ(launched(entryFile, song, out), QStringList({program, song}));
         EXPECT_EQ(launched(actionFile, song, out),
@@ -332,8 +344,8 @@ TEST_F(Associations, ProgramPathWithPercentSignsStillOpensFiles) {
     const QString out = folder(QStringLiteral("out"));
     makeRecorder(program, out);
     choose({keys::mp3});
-    ASSERT_TRUE(runAssociationPass(program));
-    const QString entry = ownEntry(associationDesktopId(program));
+    ASSERT_TRUE(runAssociationPass({program}));
+    const QString entry = ownEntry(associationDesktopId({program}));
     expectValidEntry(entry);
     const QString song = folder(QStringLiteral("song.mp3"));
     const QStringList command = launched(entry, song, out);
@@ -341,9 +353,68 @@ TEST_F(Associations, ProgramPathWithPercentSignsStillOpensFiles) {
     EXPECT_EQ(QFileInfo(command[0]).canonicalFilePath(), QFileInfo(program).canonicalFilePath());
     EXPECT_EQ(command[1], song);
     choose({});
-    ASSERT_TRUE(runAssociationPass(program));
+    ASSERT_TRUE(runAssociationPass({program}));
     EXPECT_EQ(QDir(folder(QStringLiteral("data/qor-player"))).entryList(QDir::System),
               QStringList());
+}
+
+// A copy started on a home of its own hands that home on, so that a file opened from the
+// desktop reaches the player on the same settings and playlists.
+TEST_F(Associations, CopyOnAHomeOfItsOwnOpensFilesThere) {
+    test::TempHome home;
+    const QString program = folder(QStringLiteral("copy/qor-player"));
+    const QString out = folder(QStringLiteral("out"));
+    makeRecorder(program, out);
+    const AssociatedProgram onHome{program,
+                                   folder(QStringLiteral("my home \"quoted\" 'too' $HOME 5%"))};
+    QDir().mkpath(onHome.home);
+    choose({keys::mp3});
+    ASSERT_TRUE(runAssociationPass(onHome));
+    const QString id = associationDesktopId(onHome);
+    EXPECT_EQ(queryDefault(QStringLiteral("audio/mpeg")), id);
+    const QString entry = ownEntry(id);
+    expectValidEntry(entry);
+
+    const QString song = folder(QStringLiteral("a song.mp3"));
+    const QString action =
+        actionEntry(test::readFile(entry), folder(QStringLiteral("add.desktop")));
+    ASSERT_FALSE(action.isEmpty());
+    for (const bool addOnly : {false, true}) {
+        SCOPED_TRACE(addOnly);
+        const QStringList command = launched(addOnly ? action : entry, song, out);
+        QStringList expected{program, QStringLiteral("--home"), onHome.home, song};
+        if (addOnly)
+            expected << QStringLiteral("/d");
+        ASSERT_EQ(command, expected);
+        const CommandLine line = parseCommandLine(command.mid(1));
+        EXPECT_TRUE(line.error.isEmpty()) << line.error.toStdString();
+        EXPECT_EQ(line.home, onHome.home);
+        EXPECT_EQ(line.arguments.value(0), song);
+        EXPECT_EQ(line.addOnly(), addOnly);
+    }
+}
+
+TEST_F(Associations, EachHomeHasAnEntryOfItsOwn) {
+    test::TempHome home;
+    const QString program = folder(QStringLiteral("copy/qor-player"));
+    const QString first = folder(QStringLiteral("first"));
+    const QString second = folder(QStringLiteral("second"));
+    const QString plain = associationDesktopId({program});
+    EXPECT_NE(associationDesktopId({program, first}), associationDesktopId({program, second}));
+    EXPECT_NE(associationDesktopId({program, first}), plain);
+    // A portable copy keeps its files beside the program: its entry is the one it always had.
+    EXPECT_EQ(associationDesktopId({program, folder(QStringLiteral("copy"))}), plain);
+    EXPECT_EQ(associationDesktopId({program, folder(QStringLiteral("copy/"))}), plain);
+
+    choose({keys::ogg});
+    ASSERT_TRUE(runAssociationPass({program, first}));
+    ASSERT_TRUE(runAssociationPass({program, second}));
+    EXPECT_EQ(mimeapps::entries(test::readFile(mimeAppsFile()), mimeapps::kDefaultApplications,
+                                "audio/ogg"),
+              (QList<QByteArray>{associationDesktopId({program, second}).toUtf8(),
+                                 associationDesktopId({program, first}).toUtf8()}));
+    EXPECT_TRUE(test::readFile(ownEntry(associationDesktopId({program, first})))
+                    .contains("--home " + path(first) + " %f"));
 }
 
 } // namespace

@@ -35,9 +35,7 @@ protected:
     QList<QByteArray> defaults(const QByteArray& mimeType) const {
         return mimeapps::entries(mimeApps(), mimeapps::kDefaultApplications, mimeType);
     }
-    QByteArray ours() const {
-        return associationDesktopId(QCoreApplication::applicationFilePath()).toUtf8();
-    }
+    QByteArray ours() const { return associationDesktopId(runningProgram()).toUtf8(); }
 
     // The passes write to a desktop of the test's own, never to the user's.
     QTemporaryDir desktop;
