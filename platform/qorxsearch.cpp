@@ -47,7 +47,7 @@ void QorxSearch::probe(int worker, const QString& name) {
         QMetaObject::invokeMethod(
             this, [=, this] { report(worker, outcome, name, answer); }, Qt::QueuedConnection);
     };
-    SerialPort port(name);
+    SerialPort port(name, m_cancelFd);
     if (!port.open())
         return tell(Outcome::Unavailable);
     if (!port.configure())

@@ -19,8 +19,9 @@ class QorxSender : public QObject {
     Q_OBJECT
 public:
     explicit QorxSender(QObject* parent = nullptr);
-    // Waits for the frame being written, at most as long as the line needs for it; frames not
-    // started yet are dropped.
+    // Waits for the frame being written, bounded by the time the line needs for it (twice that
+    // and a second at worst): a line that stops taking bytes is given up, what it still holds
+    // dropped. Frames not started yet are dropped.
     ~QorxSender() override;
 
     void send(const QString& port, const QByteArray& frame);

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <libserialport.h>
@@ -16,6 +17,10 @@ namespace {
 
 constexpr int kBitsPerByte = 10; // start bit, 8 data bits, stop bit
 constexpr int kBaud = 1200;
+// Beyond the time the line needs for what it holds, for the system and the adapter to send it.
+constexpr int kDrainSlackMs = 500;
+// How often the line is asked how much it still holds.
+constexpr int kDrainPollMs = 20;
 
 // Waits for the events on fd, or for cancel; the events that came, 0 on time-out or cancel.
 short waitFor(int fd, short events, int timeoutMs, int cancelFd) {
@@ -32,6 +37,33 @@ short waitFor(int fd, short events, int timeoutMs, int cancelFd) {
     }
 }
 
+// Bytes written to fd that the system still holds for the line; 0 when it cannot tell.
+int queuedOutput(int fd) {
+    int queued = 0;
+    return ::ioctl(fd, TIOCOUTQ, &queued) == 0 ? std::max(queued, 0) : 0;
+}
+
+// Waits until the line has taken everything written to fd; false when it stopped taking bytes
+// (more time has passed than it needs for what it held) or cancel was signalled. Not tcdrain(),
+// which waits as long as the line holds bytes: forever on a wedged adapter.
+bool drain(int fd, int cancelFd) {
+    int queued = queuedOutput(fd);
+    if (queued == 0)
+        return true;
+    QDeadlineTimer deadline(SerialPort::transmitTimeMs(queued) + kDrainSlackMs);
+    pollfd cancel{cancelFd, POLLIN, 0}; // ignored by poll() when -1
+    for (;;) {
+        const int step = int(std::min<qint64>(kDrainPollMs, deadline.remainingTime()));
+        if (::poll(&cancel, 1, step) > 0)
+            return false;
+        queued = queuedOutput(fd);
+        if (queued == 0)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+    }
+}
+
 } // namespace
 
 QStringList SerialPort::systemPorts() {
@@ -45,8 +77,9 @@ QStringList SerialPort::systemPorts() {
     return names;
 }
 
-SerialPort::SerialPort(QString name)
-    : m_name(std::move(name)) {}
+SerialPort::SerialPort(QString name, int cancelFd)
+    : m_name(std::move(name))
+    , m_cancelFd(cancelFd) {}
 
 SerialPort::~SerialPort() {
     close();
@@ -114,7 +147,7 @@ bool SerialPort::write(QByteArrayView bytes, int timeoutMs) {
 QByteArray SerialPort::read(int timeoutMs, int cancelFd) {
     if (m_fd < 0)
         return {};
-    const short events = waitFor(m_fd, POLLIN, timeoutMs, cancelFd);
+    const short events = waitFor(m_fd, POLLIN, timeoutMs, cancelFd >= 0 ? cancelFd : m_cancelFd);
     if (!(events & POLLIN))
         return {};
     int waiting = 0;
@@ -129,7 +162,10 @@ QByteArray SerialPort::read(int timeoutMs, int cancelFd) {
 void SerialPort::close() {
     if (m_fd < 0)
         return;
-    ::tcdrain(m_fd);
+    // Dropped, or the system's own close would wait for it again (up to the port's closing_wait,
+    // 30 s unless set otherwise).
+    if (!drain(m_fd, m_cancelFd))
+        ::tcflush(m_fd, TCOFLUSH);
     ::ioctl(m_fd, TIOCNXCL);
     ::close(m_fd);
     m_fd = -1;

@@ -16,7 +16,8 @@ public:
     // The serial ports the system lists, named as it names them (/dev/ttyS0, /dev/ttyUSB0).
     static QStringList systemPorts();
 
-    explicit SerialPort(QString name);
+    // cancelFd, an eventfd (or -1), once signalled cuts short the port's waits for the line.
+    explicit SerialPort(QString name, int cancelFd = -1);
     ~SerialPort();
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
@@ -31,9 +32,12 @@ public:
     // Writes all bytes, waiting at most timeoutMs for the line to take them.
     bool write(QByteArrayView bytes, int timeoutMs);
     // Waits at most timeoutMs for bytes and returns those that are there: empty when none came,
-    // and when cancel (an eventfd, or -1) was signalled meanwhile.
+    // and when cancel (an eventfd; the port's own unless given) was signalled meanwhile.
     QByteArray read(int timeoutMs, int cancelFd = -1);
-    // Waits until what was written has left, then closes. Also done by the destructor.
+    // Waits until what was written has left, then closes; also done by the destructor. The wait
+    // ends after the time the line needs for what it still holds, and at once when cancelled:
+    // what a line that stopped taking bytes (a wedged or unplugged adapter) still holds is
+    // dropped rather than waited for, so that the player can always quit.
     void close();
 
     // How long the line takes for that many bytes at 1200 baud (10 bits a byte).
@@ -41,6 +45,7 @@ public:
 
 private:
     QString m_name;
+    int m_cancelFd;
     int m_fd = -1;
 };
 

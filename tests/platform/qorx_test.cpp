@@ -7,9 +7,15 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QTest>
+#include <chrono>
+#include <condition_variable>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
 #include <sys/ioctl.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -21,6 +27,30 @@ using Behaviour = FakeQorxDevice::Behaviour;
 namespace {
 
 const QByteArray kIdentify("QOR Beta Build 745\x9B\x5C");
+
+// Destroys the object on this thread. Should that wait for the held line, a watchdog lets the
+// line go after a generous while, so that the test fails instead of hanging; false then.
+bool destroyWhileHeld(std::unique_ptr<QorxDevice> object, FakeQorxDevice& device) {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool destroyed = false;
+    bool released = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!done.wait_for(lock, std::chrono::seconds(15), [&] { return destroyed; })) {
+            released = true;
+            device.hold(false);
+        }
+    });
+    object.reset();
+    {
+        std::lock_guard lock(mutex);
+        destroyed = true;
+    }
+    done.notify_one();
+    watchdog.join();
+    return !released;
+}
 
 // The device in QOR.ini of a fresh program folder, on real pseudo-terminals.
 class QorxDeviceTest : public ::testing::Test {
@@ -199,6 +229,45 @@ TEST_F(QorxDeviceTest, SendsDuringASlowWriteTheLastOneWins) {
     for (const QList<QVariant>& report : sent)
         written += report.at(0).toBool() ? 1 : 0;
     EXPECT_EQ(written, 2);
+}
+
+// A device that stops reading (a wedged or unplugged adapter) must not keep the player from
+// quitting. What the line took before still arrives whole, and so do later frames.
+TEST_F(QorxDeviceTest, QuitsWhileTheDeviceReadsNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(QorxDevice&, const QString&)> start;
+        QByteArray frame;
+    };
+    const Case cases[] = {
+        {"sending", [](QorxDevice& other, const QString&) { other.send(u"Artist - Title"_s); },
+         "Artist - Title\x80\x5C"},
+        {"searching",
+         [](QorxDevice& other, const QString& port) {
+             other.setPortLister([port] { return QStringList{port}; });
+             other.search();
+         },
+         kIdentify},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeQorxDevice device(Behaviour::Silent);
+        ASSERT_TRUE(device.isReady());
+        settings.writeString(setting::QORX::Port, device.portName());
+        device.hold(true);
+        auto other = std::make_unique<QorxDevice>();
+        c.start(*other, device.portName());
+        // hold() takes effect when the device next looks at the line: a frame that came first
+        // is read, and then nothing is held.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return device.bytesWaiting() >= c.frame.size() || device.received() == c.frame; },
+            deadline(10'000)));
+        EXPECT_TRUE(destroyWhileHeld(std::move(other), device));
+        device.hold(false);
+        qorx.send(u"Next"_s);
+        ASSERT_TRUE(device.waitForFrames(2));
+        EXPECT_EQ(device.frames(), (QList<QByteArray>{c.frame, "Next\x80\x5C"}));
+    }
 }
 
 TEST_F(QorxDeviceTest, NothingIsSentWithoutAPort) {
