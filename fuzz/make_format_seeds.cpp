@@ -4,28 +4,51 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string_view>
+#include <utility>
 #include <zip.h>
 
 namespace {
 
-// A small skin package for the package reader's corpus, written as skin tools write them.
-bool writeSkinSeed(const std::filesystem::path& folder) {
-    std::filesystem::create_directories(folder);
+using ZipEntries = std::initializer_list<std::pair<const char*, std::string_view>>;
+
+bool writeZipSeed(const std::filesystem::path& file, ZipEntries entries) {
+    std::filesystem::create_directories(file.parent_path());
     int error = 0;
-    zip_t* archive = zip_open((folder / "basic.asz").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive)
         return false;
+    for (const auto& [name, bytes] : entries) {
+        zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+        if (!source || zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(source);
+            zip_discard(archive);
+            return false;
+        }
+    }
+    return zip_close(archive) == 0;
+}
+
+// A small skin package for the package reader's corpus, written as skin tools write them.
+bool writeSkinSeed(const std::filesystem::path& folder) {
     static constexpr std::string_view ini = "[GLOBALINFO]\r\nAUTHOR=Seed\r\nVERSION=1\r\n[MAIN]\r\n"
                                             "Image=images/main.png\r\n";
     static constexpr std::string_view picture = "\x89PNG\r\n\x1a\n";
-    for (const auto& [name, bytes] :
-         {std::pair{"skin.ini", ini}, std::pair{"images/main.png", picture}}) {
-        zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
-        if (!source || zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8) < 0)
-            return false;
-    }
-    return zip_close(archive) == 0;
+    return writeZipSeed(folder / "basic.asz", {{"skin.ini", ini}, {"images/main.png", picture}});
+}
+
+// An icon library as the shipped ones are made: drawings by index, and one picture.
+bool writeIconLibrarySeed(const std::filesystem::path& folder) {
+    static constexpr std::string_view drawing =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\">"
+        "<rect width=\"32\" height=\"32\"/></svg>";
+    static constexpr std::string_view picture = "\x89PNG\r\n\x1a\n";
+    return writeZipSeed(folder / "basic.zip", {{"0.svg", drawing},
+                                               {"1.svg", drawing},
+                                               {"2.svg", drawing},
+                                               {"3.png", picture},
+                                               {"4.svg", drawing}});
 }
 
 // Small tagged MP3 files for the tag editor's reader: the frames it shows in each tag version,
@@ -86,6 +109,10 @@ int main(int argc, char** argv) {
     }
     if (!writeSkinSeed(std::filesystem::path(argv[1]) / "skinpackage")) {
         std::fprintf(stderr, "cannot write the skin package seed\n");
+        return 1;
+    }
+    if (!writeIconLibrarySeed(std::filesystem::path(argv[1]) / "iconlibrary")) {
+        std::fprintf(stderr, "cannot write the icon library seed\n");
         return 1;
     }
     if (!writeMp3TagsSeeds(std::filesystem::path(argv[1]) / "mp3tags")) {

@@ -169,9 +169,11 @@ void FakeQorxDevice::serve() {
             return; // socat went away: nothing more will come
         if (fds[1].revents & POLLIN) {
             char buffer[4096];
-            const ssize_t n = ::read(m_deviceFd, buffer, sizeof buffer);
+            // Read under the lock that hold() takes, and only while not held: once hold()
+            // returns, nothing more is read, however the poll above was set up.
+            std::lock_guard lock(m_mutex);
+            const ssize_t n = m_held ? 0 : ::read(m_deviceFd, buffer, sizeof buffer);
             if (n > 0) {
-                std::lock_guard lock(m_mutex);
                 m_received.append(buffer, n);
                 for (qsizetype at = m_received.indexOf(kProbe, m_probeScan); at >= 0;
                      at = m_received.indexOf(kProbe, m_probeScan)) {
