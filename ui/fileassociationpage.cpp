@@ -6,8 +6,8 @@
 #include "options/optionstore.h"
 #include "platform/fileassociations.h"
 #include "platform/iconlibrary.h"
+#include "ui/indentedentrydelegate.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -15,8 +15,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
-#include <QPainter>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace qor {
@@ -24,42 +22,6 @@ namespace qor {
 namespace {
 
 constexpr int kListIconSize = 16;
-
-// A library's entry: its icon and its name from 4 pixels off the left edge, the name cut
-// short with an ellipsis where the list is too narrow for it.
-class LibraryEntryDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        QStyleOptionViewItem item = option;
-        initStyleOption(&item, index);
-        const QString text = item.text;
-        const QIcon icon = item.icon;
-        item.text.clear();
-        item.icon = QIcon();
-        item.features &= ~QStyleOptionViewItem::HasDecoration;
-        const QWidget* widget = option.widget;
-        QStyle* style = widget ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
-
-        QRect area = option.rect.adjusted(TPlayerFileAssociation::kTextIndent, 0, 0, 0);
-        if (!icon.isNull()) {
-            const QRect iconRect(area.left(), area.top() + (area.height() - kListIconSize) / 2,
-                                 kListIconSize, kListIconSize);
-            icon.paint(painter, iconRect);
-            area.setLeft(iconRect.right() + 1 + TPlayerFileAssociation::kTextIndent);
-        }
-        painter->save();
-        painter->setFont(item.font);
-        painter->setPen(item.palette.color(
-            option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                          item.fontMetrics.elidedText(text, Qt::ElideRight, area.width()));
-        painter->restore();
-    }
-};
 
 // The entry a stored IconLib names: the library it finds (a ".dll" name finds ours of the
 // same base name), else the first whose name begins with it.
@@ -107,7 +69,8 @@ TPlayerFileAssociation::TPlayerFileAssociation(const OptionsContext&, QWidget* p
     iconRow->addWidget(m_libraries, 1);
     iconRow->addWidget(m_preview, 0, Qt::AlignTop);
     m_preview->setFixedSize(kPreviewSize, kPreviewSize);
-    m_libraries->setItemDelegate(new LibraryEntryDelegate(m_libraries));
+    m_libraries->setItemDelegate(
+        new IndentedEntryDelegate(kTextIndent, kListIconSize, m_libraries));
     m_libraries->setIconSize(QSize(kListIconSize, kListIconSize));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins({});

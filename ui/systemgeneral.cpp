@@ -7,12 +7,10 @@
 #include "sound/soundoutput.h"
 #include "ui/mainwindow.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -40,25 +38,6 @@ int ratePosition(int rate) {
 }
 
 } // namespace
-
-void OutputEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                const QModelIndex& index) const {
-    QStyleOptionViewItem item = option;
-    initStyleOption(&item, index);
-    const QString text = item.text;
-    item.text.clear();
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
-    const QRect area = option.rect.adjusted(kTextIndent, 0, 0, 0);
-    painter->save();
-    painter->setFont(item.font);
-    painter->setPen(item.palette.color(
-        option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-    painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                      item.fontMetrics.elidedText(text, Qt::ElideRight, area.width()));
-    painter->restore();
-}
 
 TSystemGeneral::TSystemGeneral(const OptionsContext& context, QWidget* parent)
     : QWidget(parent)

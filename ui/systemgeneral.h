@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ui/indentedentrydelegate.h"
 #include "ui/optionscontext.h"
 
-#include <QStyledItemDelegate>
 #include <QWidget>
 
 class QComboBox;
@@ -11,15 +11,13 @@ namespace qor {
 
 enum class OutputSetting;
 
-// An entry of the output lists: its text a little in from the left edge, cut with an ellipsis
-// where the list is too narrow for it.
-class OutputEntryDelegate : public QStyledItemDelegate {
+// An entry of the output lists: its text a little in from the left edge.
+class OutputEntryDelegate : public IndentedEntryDelegate {
     Q_OBJECT
 public:
     static constexpr int kTextIndent = 3;
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
+    explicit OutputEntryDelegate(QObject* parent = nullptr)
+        : IndentedEntryDelegate(kTextIndent, 0, parent) {}
 };
 
 // The sound output: type, device and mixing rate. The lists show what the sound library uses
