@@ -212,7 +212,8 @@ TEST_F(Associations, AnotherProgramsChoicesAndFilesStay) {
 
 TEST_F(Associations, DamagedMimeAppsStaysReadableAndWhole) {
     test::TempHome home;
-    QByteArray damaged("\x01\xff\xfe junk\n\xc3\x28 not UTF-8 [x]\n", 28);
+    static constexpr char kJunk[] = "\x01\xff\xfe junk\n\xc3\x28 not UTF-8 [x]\n";
+    QByteArray damaged(kJunk, sizeof kJunk - 1);
     damaged += QByteArray(512 * 1024, 'x') + "\n[Default Applications\n;;=\n";
     test::writeFile(mimeAppsFile(), damaged);
     choose({keys::mp3});
