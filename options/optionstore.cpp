@@ -1,6 +1,7 @@
 #include "options/optionstore.h"
 
 #include "core/config.h"
+#include "core/inidocument.h"
 #include "core/programfolder.h"
 
 namespace qor::options {
@@ -23,6 +24,16 @@ bool store(SettingKey key, bool value) {
 
 bool store(SettingKey key, const QString& value) {
     return writable() && config().writeString(key, value);
+}
+
+bool store(const QList<std::pair<SettingKey, bool>>& values) {
+    if (!writable())
+        return false;
+    IniFile file = config();
+    IniDocument document = file.load();
+    for (const auto& [key, value] : values)
+        document.setValue(key, value ? u"1" : u"0");
+    return file.save(document);
 }
 
 } // namespace qor::options

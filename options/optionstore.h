@@ -2,7 +2,9 @@
 
 #include "core/settingkeys.h"
 
+#include <QList>
 #include <QString>
+#include <utility>
 
 namespace qor::options {
 
@@ -12,5 +14,7 @@ namespace qor::options {
 bool store(SettingKey key, int value);
 bool store(SettingKey key, bool value);
 bool store(SettingKey key, const QString& value);
+// Several switches of one change, written together in one rewrite of the file.
+bool store(const QList<std::pair<SettingKey, bool>>& values);
 
 } // namespace qor::options

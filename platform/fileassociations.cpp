@@ -25,7 +25,6 @@ namespace qor {
 namespace {
 
 constexpr char kInstalledId[] = "qor-player.desktop";
-constexpr char kDefaultIconLib[] = "qor_vista.zip";
 // Beyond this a mimeapps.list is not one a person or a program wrote: it is left alone.
 constexpr qint64 kMaxMimeAppsBytes = 16 * 1024 * 1024;
 
@@ -79,8 +78,8 @@ std::optional<Choices> readChoices() {
     if (settings.isUnreadable())
         return std::nullopt;
     Choices choices;
-    choices.iconLib = settings.readString(setting::FilesAssociation::IconLib,
-                                          QString::fromLatin1(kDefaultIconLib));
+    choices.iconLib =
+        settings.readString(setting::FilesAssociation::IconLib, kDefaultIconLib.toString());
     const QList<AssociatedType>& types = associatedTypes();
     // MP3, WAV, WMA, MIDI, OGG
     for (const int index : {0, 1, 2, 4, 3})

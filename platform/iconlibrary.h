@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <array>
 #include <optional>
 
@@ -35,6 +36,9 @@ private:
 
     std::array<std::optional<Icon>, kIconCount> m_icons;
 };
+
+// The library IconLib names when QOR.ini says none.
+inline constexpr QStringView kDefaultIconLib = u"qor_vista.zip";
 
 // The libraries in the "Icons" folders, the user's own first, a name only once, in name order
 // within a folder.

@@ -8,12 +8,6 @@
 
 namespace qor {
 
-namespace {
-
-constexpr int kWriteSlack = 500;
-
-} // namespace
-
 QorxSearch::QorxSearch(QObject* parent)
     : QObject(parent)
     , m_cancelFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
@@ -52,9 +46,8 @@ void QorxSearch::probe(int worker, const QString& name) {
         return tell(Outcome::Unavailable);
     if (!port.configure())
         return tell(Outcome::Refused);
-    const QByteArray identify = qorxIdentifyFrame();
     // A probe the line did not take gets no answer: the silence below tells.
-    (void)port.write(identify, SerialPort::transmitTimeMs(identify.size()) + kWriteSlack);
+    (void)port.write(qorxIdentifyFrame());
     QorxAnswer answer;
     for (;;) {
         const QByteArray bytes = port.read(kSilenceMs, m_cancelFd);

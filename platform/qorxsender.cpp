@@ -4,13 +4,6 @@
 
 namespace qor {
 
-namespace {
-
-// Beyond the time the line needs, for the system to get the bytes going.
-constexpr int kWriteSlack = 500;
-
-} // namespace
-
 QorxSender::QorxSender(QObject* parent)
     : QObject(parent) {}
 
@@ -69,9 +62,7 @@ void QorxSender::write(const Frame& frame) {
             Qt::QueuedConnection);
         return;
     }
-    const bool written =
-        port.configure() &&
-        port.write(frame.bytes, SerialPort::transmitTimeMs(frame.bytes.size()) + kWriteSlack);
+    const bool written = port.configure() && port.write(frame.bytes);
     port.close();
     QMetaObject::invokeMethod(
         this, [this, written] { Q_EMIT finished(written); }, Qt::QueuedConnection);

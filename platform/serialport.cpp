@@ -17,10 +17,16 @@ namespace {
 
 constexpr int kBitsPerByte = 10; // start bit, 8 data bits, stop bit
 constexpr int kBaud = 1200;
-// Beyond the time the line needs for what it holds, for the system and the adapter to send it.
-constexpr int kDrainSlackMs = 500;
+// Beyond the time the line needs for what it is given, for the system and the adapter to send
+// it.
+constexpr int kLineSlackMs = 500;
 // How often the line is asked how much it still holds.
 constexpr int kDrainPollMs = 20;
+
+// How long the line takes for that many bytes, and the slack beyond.
+int lineTimeMs(qsizetype bytes) {
+    return int((bytes * kBitsPerByte * 1000 + kBaud - 1) / kBaud) + kLineSlackMs;
+}
 
 // Waits for the events on fd, or for cancel; the events that came, 0 on time-out or cancel.
 short waitFor(int fd, short events, int timeoutMs, int cancelFd) {
@@ -50,7 +56,7 @@ bool drain(int fd, int cancelFd) {
     int queued = queuedOutput(fd);
     if (queued == 0)
         return true;
-    QDeadlineTimer deadline(SerialPort::transmitTimeMs(queued) + kDrainSlackMs);
+    QDeadlineTimer deadline(lineTimeMs(queued));
     pollfd cancel{cancelFd, POLLIN, 0}; // ignored by poll() when -1
     for (;;) {
         const int step = int(std::min<qint64>(kDrainPollMs, deadline.remainingTime()));
@@ -124,10 +130,10 @@ bool SerialPort::configure() {
            (applied.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS)) == CS8;
 }
 
-bool SerialPort::write(QByteArrayView bytes, int timeoutMs) {
+bool SerialPort::write(QByteArrayView bytes) {
     if (m_fd < 0)
         return false;
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(lineTimeMs(bytes.size()));
     qsizetype written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(m_fd, bytes.data() + written, size_t(bytes.size() - written));
@@ -169,10 +175,6 @@ void SerialPort::close() {
     ::ioctl(m_fd, TIOCNXCL);
     ::close(m_fd);
     m_fd = -1;
-}
-
-int SerialPort::transmitTimeMs(qsizetype bytes) {
-    return int((bytes * kBitsPerByte * 1000 + kBaud - 1) / kBaud);
 }
 
 } // namespace qor

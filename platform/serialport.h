@@ -29,8 +29,9 @@ public:
     bool open();
     // Applies the line settings; false when the device refuses them.
     bool configure();
-    // Writes all bytes, waiting at most timeoutMs for the line to take them.
-    bool write(QByteArrayView bytes, int timeoutMs);
+    // Writes all bytes, waiting for the line to take them at most as long as it needs for them
+    // at 1200 baud, and a little more.
+    bool write(QByteArrayView bytes);
     // Waits at most timeoutMs for bytes and returns those that are there: empty when none came,
     // and when cancel (an eventfd; the port's own unless given) was signalled meanwhile.
     QByteArray read(int timeoutMs, int cancelFd = -1);
@@ -39,9 +40,6 @@ public:
     // what a line that stopped taking bytes (a wedged or unplugged adapter) still holds is
     // dropped rather than waited for, so that the player can always quit.
     void close();
-
-    // How long the line takes for that many bytes at 1200 baud (10 bits a byte).
-    static int transmitTimeMs(qsizetype bytes);
 
 private:
     QString m_name;

@@ -88,7 +88,7 @@ TPlayerFileAssociation::TPlayerFileAssociation(const OptionsContext&, QWidget* p
     for (const QString& name : names)
         new QListWidgetItem(QIcon(libraryIcon(name, 1, kListIconSize)), name, m_libraries);
     const QString iconLib =
-        settings.readString(setting::FilesAssociation::IconLib, QStringLiteral("qor_vista.zip"));
+        settings.readString(setting::FilesAssociation::IconLib, kDefaultIconLib.toString());
     m_libraries->setCurrentRow(storedEntry(names, iconLib));
     m_libraries->setEnabled(!names.isEmpty());
     if (!names.isEmpty())
@@ -107,8 +107,10 @@ TPlayerFileAssociation::TPlayerFileAssociation(const OptionsContext&, QWidget* p
 
 void TPlayerFileAssociation::storeTypes() {
     const QList<AssociatedType>& types = associatedTypes();
+    QList<std::pair<SettingKey, bool>> ticks;
     for (int row = 0; row < m_types->count(); ++row)
-        options::store(types[row].key, m_types->item(row)->checkState() == Qt::Checked);
+        ticks.append({types[row].key, m_types->item(row)->checkState() == Qt::Checked});
+    options::store(ticks);
     startAssociationPass();
 }
 
