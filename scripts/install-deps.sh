@@ -10,6 +10,7 @@ packages=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   libtag1-dev libzip-dev libserialport-dev libkissfft-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  scdoc librsvg2-bin # the manual page and the program icon's PNG sizes, made at build time
   # run: GStreamer plugins for every format, output and stream the player handles
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-alsa gstreamer1.0-pulseaudio
@@ -20,6 +21,7 @@ packages=(
   gstreamer1.0-tools xvfb xauth xdotool x11-utils openbox trayer dbus-daemon playerctl icecast2 tinyproxy socat sox lame ffmpeg time
   desktop-file-utils xdg-utils libglib2.0-bin # the desktop entry checked and run (gio), the default applications asked
   openssl # certificates of the test HTTPS server
+  appstream man-db # the installed form's AppStream file and manual page checked
 )
 
 missing=()
