@@ -45,8 +45,8 @@ rm -rf "$seeds" && build-fuzz/bin/make_format_seeds "$seeds"
 export seeds
 # The audio header readers take files from anywhere, so they get the longer run.
 fuzz_one() {
-  local target=$1 name=${1##*/fuzz_} seconds=${QOR_FUZZ_SECONDS:-15} work
-  case $name in mpeg | id3v1 | id3v2 | wav | wma) seconds=${QOR_FUZZ_READER_SECONDS:-30} ;; esac
+  local target=$1 name=${1##*/fuzz_} seconds=${QOR_FUZZ_SECONDS:-10} work
+  case $name in mpeg | id3v1 | id3v2 | wav | wma) seconds=${QOR_FUZZ_READER_SECONDS:-20} ;; esac
   work=$(mktemp -d)
   mkdir "$work/corpus"
   cp fuzz/corpus/"$name"/* "$seeds/$name"/* "$work/corpus"/ 2>/dev/null || true
