@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -541,6 +542,110 @@ TEST_F(PlayerUnderX, PicturesOfTheWindows) {
     if (HasFatalFailure())
         return;
     EXPECT_GT(light, dark + 60) << "the playlist window in the light skin is not light";
+}
+
+// The pictures of the README and of the software centre (docs/screenshots, copied there by
+// scripts/update-screenshots.sh), made anew by every run so they show the player as it is:
+// in each shipped skin, the main window playing a song from a short list in the playlist
+// window docked below it, with English texts. A picture that stays dark in the light skin,
+// or shows hardly any colours, fails the test.
+TEST_F(PlayerUnderX, ScreenshotsOfEachSkin) {
+    // A song of a kind: a plucked tune over a bass and a noisy beat, two minutes, tagged.
+    const char* tune[] = {"C4", "E4", "G4", "C5", "A3", "C4", "E4", "A4",
+                          "F3", "A3", "C4", "F4", "G3", "B3", "D4", "G4"};
+    QStringList melody{"-n", "-r", "44100", "-c", "2", scratch.filePath("tune.wav")};
+    for (const char* note : tune)
+        melody << "synth"
+               << "0.25"
+               << "pluck" << note << ":";
+    melody.removeLast();
+    test::runTool("sox", melody);
+    test::runTool("sox", {"-n", "-r", "44100", "-c", "2", scratch.filePath("beat.wav"), "synth",
+                          "4", "pinknoise", "tremolo", "4", "90", "gain", "-16"});
+    test::runTool("sox", {"-n", "-r", "44100", "-c", "2", scratch.filePath("bass.wav"), "synth",
+                          "4", "sine", "55", "tremolo", "2", "60", "gain", "-12"});
+    const QString wav = scratch.filePath("song.wav");
+    test::runTool("sox", {"-m", scratch.filePath("tune.wav"), scratch.filePath("beat.wav"),
+                          scratch.filePath("bass.wav"), wav, "norm", "-3", "repeat", "29"});
+    const QString song = scratch.filePath("02. Harbour at Dusk.mp3");
+    test::runTool("lame", {"--quiet", "-b", "192", "--ta", "Halden Lights", "--tt",
+                           "Harbour at Dusk", "--tl", "Coastlines", wav, song});
+    // The rest of the list: short files under made-up names, with the times a list file keeps.
+    const struct {
+        const char* artist;
+        const char* title;
+        const char* time;
+    } entries[] = {{"Amber Coast", "Morning Ferry", "03:41"},
+                   {"Halden Lights", "Harbour at Dusk", "02:00"},
+                   {"Velvet Tramlines", "Slow Lanterns", "04:12"},
+                   {"Mira Solenne", "Glass Orchard", "03:27"},
+                   {"Amber Coast", "Tidewater", "05:03"},
+                   {"Seven Birch Road", "Ninety Winters", "03:55"}};
+    const QString clip = scratch.filePath("clip.mp3");
+    test::runTool("sox", {"-n", "-r", "44100", "-c", "2", wav, "synth", "0.2", "sine", "440"});
+    test::runTool("lame", {"--quiet", "-b", "192", wav, clip});
+    QByteArray list;
+    int number = 0;
+    for (const auto& entry : entries) {
+        ++number;
+        QString file = song;
+        if (number != 2) {
+            file = scratch.filePath(QStringLiteral("%1. %2.mp3")
+                                        .arg(number, 2, 10, QLatin1Char('0'))
+                                        .arg(QLatin1StringView(entry.title)));
+            QFile::copy(clip, file);
+        }
+        list += QStringLiteral("%1|%2|%3|%4|192|44,1|Stereo\n")
+                    .arg(file, QLatin1StringView(entry.artist), QLatin1StringView(entry.title),
+                         QLatin1StringView(entry.time))
+                    .toUtf8();
+    }
+    m_env.insert("QOR_AUDIO_SINK", "fakesink sync=true");
+    const QString folder = QStringLiteral(QOR_TEST_ARTEFACTS "/screenshots");
+    QDir().mkpath(folder);
+
+    // One run in a skin; brightness is the mean of its picture.
+    const auto screenshotIn = [&](const QString& skin, double& brightness) {
+        QDir(home.path()).removeRecursively();
+        test::writeFile(home.filePath("Pls/Default.qorp"), list);
+        QByteArray settings = "[Language]\nCurrent=English.lng\n[Visualisation]\nType=2\n"
+                              "[Playlist]\nVisible=1\n[Playlists]\nPlsCur=0\n"
+                              "[Fading effect]\nGeneral=0\n";
+        if (skin != QLatin1StringView("DorvanStyle"))
+            settings += "[Skin]\nName=" + skin.toUtf8() + "\n";
+        writeSettings(home.path(), settings);
+        auto player = startPlayer(playerBinary(), {"--home", home.path()});
+        ASSERT_TRUE(waitForWindows(*player, 2));
+        const QPoint second = kFirstEntry + QPoint(0, 30);
+        ASSERT_TRUE(waitForEntryAt(second));
+        doubleClick(second);
+        ASSERT_TRUE(waitForTitle(*player, "Harbour at Dusk"));
+        ASSERT_TRUE(changesWithinASecond(kTimeDigits)) << "the time display does not move";
+        QTest::qWait(2500); // the running string has slid in, the bars are up
+        moveTo({1000, 10}); // the pointer out of the picture
+        const QRect both = kMainWindow.united(kPlaylistWindow);
+        const QString file = folder + u'/' + skin.toLower() + ".png";
+        const QImage picture = grab(both);
+        ASSERT_EQ(picture.size(), both.size());
+        ASSERT_TRUE(picture.save(file));
+        QSet<QRgb> colours;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                colours.insert(picture.pixel(x, y));
+        EXPECT_GT(colours.size(), 500) << file.toStdString() << " is nearly blank";
+        brightness = meanBrightness(picture);
+        terminate(*player);
+    };
+
+    double dark = 0;
+    double light = 0;
+    screenshotIn(QStringLiteral("DorvanStyle"), dark);
+    if (HasFatalFailure())
+        return;
+    screenshotIn(QStringLiteral("Light"), light);
+    if (HasFatalFailure())
+        return;
+    EXPECT_GT(light, dark + 60) << "the light skin's picture is not light";
 }
 
 // Media keys and panel applets reach the player through MPRIS; playerctl stands in for them.
