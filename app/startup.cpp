@@ -158,14 +158,19 @@ int runPlayer(char** argv, const CommandLine& line) {
         QApplication::quit();
     });
     TerminationSignals termination;
+    if (const auto failure = soundStarted.get()) {
+        // Nobody may be there to answer the box (a session without sound, ending): a
+        // termination signal or a logout answers it, and the player ends as it would have.
+        QMessageBox box(QMessageBox::Critical, failure->caption, failure->text);
+        QObject::connect(&termination, &TerminationSignals::terminationRequested, &box,
+                         &QDialog::reject);
+        QObject::connect(&app, &QGuiApplication::commitDataRequest, &box, &QDialog::reject);
+        box.exec();
+        return 1;
+    }
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &mainWindow,
                      &QWidget::close);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainWindow, &QWidget::close);
-
-    if (const auto failure = soundStarted.get()) {
-        QMessageBox::critical(nullptr, failure->caption, failure->text);
-        return 1;
-    }
     mainWindow.show();
     playlistWindow.restoreFromSettings(mainWindow.frameGeometry());
     if (config().readBool(setting::Playlist::Visible, true))

@@ -16,7 +16,8 @@ QorxSearch::~QorxSearch() {
     m_cancelled = true;
     if (m_cancelFd >= 0) {
         const eventfd_t one = 1;
-        (void)::write(m_cancelFd, &one, sizeof one);
+        // Should it fail, the workers still see m_cancelled once their read times out.
+        [[maybe_unused]] const auto written = ::write(m_cancelFd, &one, sizeof one);
     }
     for (auto& [worker, thread] : m_workers)
         thread.join();

@@ -44,6 +44,18 @@ TEST_F(PlayerUnderX, FirstRunShowsTheWindowAndTheCreatedBox) {
     terminate(*again);
 }
 
+// A session without sound shows the failure and nothing else; a logout or a termination
+// signal must still end the player while the box waits for an answer nobody gives.
+TEST_F(PlayerUnderX, ASoundFailureBoxEndsWithATerminationSignal) {
+    m_env.insert("QOR_AUDIO_SINK", "nosuchaudiosink");
+    auto player = startPlayer(playerBinary(), {"--home", home.path()});
+    ASSERT_TRUE(waitForWindows(*player, 1));
+    ::kill(static_cast<pid_t>(player->processId()), SIGTERM);
+    ASSERT_TRUE(player->waitForFinished(test::deadline(10000)));
+    EXPECT_EQ(player->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(player->exitCode(), 1);
+}
+
 TEST_F(PlayerUnderX, PlaysPausesAndKeepsWhatItPlayed) {
     // A short song of noise, so the visualisation has something to show.
     const QString wav = scratch.filePath("song.wav");
