@@ -102,6 +102,8 @@ void TrayMode::ensureWindows() {
         }
     });
     connect(&p, &TrayPanel::dragged, m_runString, &QWidget::hide);
+    // The user has placed the panel: the icon's place no longer moves it.
+    connect(&p, &TrayPanel::dragged, &m_iconWatch, &QTimer::stop);
     connect(&p, &TrayPanel::refreshDue, this, &TrayMode::refresh);
     connect(m_runString, &TrayRunStringWindow::entered, this, [this] { setOpacity(1.0, 1.0); });
     connect(m_runString, &TrayRunStringWindow::left, this, [this] {
@@ -164,7 +166,8 @@ void TrayMode::enter() {
         placeByDefault();
         // The notification area takes the icon in a moment after it shows; until then its
         // place is not known. Once it is, a panel still in its first place moves clear of it.
-        if (!iconPlace().isValid() && m_icon.geometry().isValid()) {
+        // On a busy desktop Qt may not even have made the icon's window yet: watched as well.
+        if (!iconPlace().isValid()) {
             m_iconWatchTicks = 0;
             m_iconWatch.start();
         }
@@ -206,8 +209,7 @@ void TrayMode::placeByDefault() {
         screen = m_window.screen() ? m_window.screen() : QGuiApplication::primaryScreen();
     const QRect whole = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     const QRect available = screen ? screen->availableGeometry() : whole;
-    m_defaultPlace = TrayPanel::defaultPosition(whole, available, icon, TrayPanel::kSize);
-    m_panel->move(m_defaultPlace);
+    m_panel->move(TrayPanel::defaultPosition(whole, available, icon, TrayPanel::kSize));
 }
 
 void TrayMode::watchIcon() {
@@ -215,8 +217,10 @@ void TrayMode::watchIcon() {
     if (!known && ++m_iconWatchTicks < kIconWatchTicks)
         return;
     m_iconWatch.stop();
-    if (!known || !m_active || m_panel->pos() != m_defaultPlace)
-        return; // never known, or the user has placed the panel meanwhile
+    // Not the panel's own position to tell whether the user moved it: a window manager may
+    // report a passing one while it maps the panel.
+    if (!known || !m_active)
+        return;
     placeByDefault();
     if (m_runString->isVisible())
         placeRunString();

@@ -94,7 +94,6 @@ private:
     QPointer<TrayPanel> m_panel;
     QPointer<TrayRunStringWindow> m_runString;
     QString m_line;
-    QPoint m_defaultPlace;
     QElapsedTimer m_lastClick; // on the icon
     bool m_panelBeforeClick = false;
     QTimer m_iconWatch;
