@@ -5,37 +5,17 @@
 # package's: share/doc/qor-player/ is where they belong under any prefix, and one install
 # tree for all uses keeps the package the same as what the installed-form checks see.
 set(QOR_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
-set(QOR_PACKAGE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/qor-player)
-
-# The package's version is the program's with the revision of its packaging, taken from the
-# latest entry of the Debian changelog, so that a fix to the packaging alone (a dependency, a
-# control field) makes a newer package of the same program: the program's own version, which
-# the About box shows and the updater compares, stays as it is.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QOR_PACKAGING_DIR}/changelog)
-file(STRINGS ${QOR_PACKAGING_DIR}/changelog qor_changelog_head LIMIT_COUNT 1)
-string(REGEX MATCH "^qor-player \\(([^)]*)\\)" qor_changelog_head "${qor_changelog_head}")
-set(qor_changelog_version "${CMAKE_MATCH_1}")
-if(qor_changelog_version MATCHES "^${PROJECT_VERSION}-([0-9A-Za-z.+~]+)$")
-  set(QOR_PACKAGE_REVISION ${CMAKE_MATCH_1})
-else()
-  # A warning for everyday builds; scripts/package.sh makes it an error (-Werror=dev).
-  message(AUTHOR_WARNING
-    "packaging/changelog: the latest entry is for \"${qor_changelog_version}\", not for "
-    "${PROJECT_VERSION}-<revision>. Add an entry for this version before making a package.")
-  set(QOR_PACKAGE_REVISION 0)
-endif()
 
 # Debian wants the changelog compressed at the highest level and without a time stamp (-n),
 # so that the same changelog gives the same bytes.
-find_program(QOR_GZIP gzip REQUIRED)
 set(QOR_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz)
 add_custom_command(OUTPUT ${QOR_CHANGELOG_GZ}
-  COMMAND ${CMAKE_COMMAND} -E copy ${QOR_PACKAGING_DIR}/changelog ${CMAKE_BINARY_DIR}/packaging/changelog.Debian
+  COMMAND ${CMAKE_COMMAND} -E copy ${QOR_CHANGELOG} ${CMAKE_BINARY_DIR}/packaging/changelog.Debian
   COMMAND ${QOR_GZIP} -9nf ${CMAKE_BINARY_DIR}/packaging/changelog.Debian
-  DEPENDS ${QOR_PACKAGING_DIR}/changelog
+  DEPENDS ${QOR_CHANGELOG}
   VERBATIM)
 add_custom_target(qor_package_docs ALL DEPENDS ${QOR_CHANGELOG_GZ})
-install(FILES ${QOR_PACKAGING_DIR}/copyright ${QOR_CHANGELOG_GZ} DESTINATION ${QOR_PACKAGE_DOC_DIR})
+install(FILES ${QOR_PACKAGING_DIR}/copyright ${QOR_CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Everything the install rules take, and no more: the player and the data made in the build
 # tree. "all" also holds the benchmarks and the tests, which a package has no use for.
@@ -107,8 +87,14 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "gstreamer1.0-plugins-base, gstreamer1.0-plugin
 #  - ugly: the ASF container of WMA files; libav: the WMA decoders (and AAC radio streams);
 #  - alsa: the ALSA output of the options' output list;
 #  - Qt's own dialog texts in the player's language, and the language names of the tag
-#    editor's lyrics page.
+#    editor's lyrics page;
+#  - xdg-open, through which the player shows a track's folder in the file manager.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "gstreamer1.0-plugins-bad, gstreamer1.0-plugins-ugly, gstreamer1.0-libav, gstreamer1.0-alsa, timgm6mb-soundfont | sf2-soundfont-gm, qt6-translations-l10n, iso-codes")
+    "gstreamer1.0-plugins-bad, gstreamer1.0-plugins-ugly, gstreamer1.0-libav, gstreamer1.0-alsa, timgm6mb-soundfont | sf2-soundfont-gm, qt6-translations-l10n, iso-codes, xdg-utils")
+
+# "package_source" (a tarball of the sources) leaves out what is not the sources: the git
+# folder and the build folders kept inside the checkout.
+set(CPACK_SOURCE_GENERATOR TXZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build[^/]*/" "/Testing/")
 
 include(CPack)
