@@ -18,10 +18,12 @@ fi
   exit 1
 }
 deb=$(realpath "$deb")
-if dpkg-query -W -f='${Status}' qor-player 2>/dev/null | grep -q "ok installed"; then
+if [[ $(dpkg-query -W -f='${Status}' qor-player 2>/dev/null || true) == "install ok installed" ]]; then
   echo "check-package: qor-player is installed already; remove it first" >&2
   exit 1
 fi
+# The private X server, its windows looked up, the private session bus, the menu entry's launch.
+scripts/install-deps.sh --only xvfb xauth xdotool dbus-daemon libglib2.0-bin man-db
 sudo=""
 [[ $(id -u) -eq 0 ]] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
@@ -91,8 +93,9 @@ installed=""
 left=()
 while read -r path; do
   # Folders the package shares with others stay.
-  [[ -e "$path" && ! -d "$path" ]] && left+=("$path")
-  [[ -d "$path" && "$path" == *qor-player* ]] && left+=("$path")
+  if [[ -e "$path" && ! -d "$path" ]] || [[ -d "$path" && "$path" == *qor-player* ]]; then
+    left+=("$path")
+  fi
 done <"$work/installed"
 ((${#left[@]} == 0)) || fail "left after removal: ${left[*]}"
 echo "nothing of the package left ($(wc -l <"$work/installed") paths checked)"

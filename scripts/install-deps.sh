@@ -1,16 +1,33 @@
 #!/usr/bin/env bash
 # Installs the Debian packages needed to build, run and test the player.
 # Quiet and quick when everything is already there.
+#   scripts/install-deps.sh                 everything: build, run, test
+#   scripts/install-deps.sh --build [PKG...]  only what building the player takes (the package's
+#                                           build: none of the test services and tools), and PKG
+#   scripts/install-deps.sh --only PKG...   just PKG
 set -euo pipefail
 
-packages=(
+mode=all
+case ${1:-} in
+--build | --only)
+  mode=${1#--}
+  shift
+  ;;
+esac
+extra=("$@")
+
+packages=()
+[[ $mode == only ]] || packages+=(
   # build
-  build-essential cmake ninja-build ccache pkg-config git clang clang-format libclang-rt-14-dev
+  build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qtkeychain-qt6-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   libtag1-dev libzip-dev libserialport-dev libkissfft-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   scdoc librsvg2-bin # the manual page and the program icon's PNG sizes, made at build time
+)
+[[ $mode != all ]] || packages+=(
+  clang clang-format libclang-rt-14-dev # the fuzz and format checks
   # run: GStreamer plugins for every format, output and stream the player handles
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-alsa gstreamer1.0-pulseaudio
@@ -23,6 +40,7 @@ packages=(
   openssl # certificates of the test HTTPS server
   appstream man-db # the installed form's AppStream file and manual page checked
 )
+packages+=("${extra[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
@@ -36,7 +54,4 @@ sudo=""
 echo "install-deps: installing ${#missing[@]} packages: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
-# Without a sync after every file: a fresh machine installs a few hundred packages, and a crash
-# halfway through would mean installing again anyway.
-$sudo apt-get install -y -qq --no-install-recommends -o Dpkg::Options::=--force-unsafe-io \
-  "${missing[@]}" >/dev/null
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -5,22 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
-# What making and checking the package needs beyond building the player.
-tools=(lintian dpkg-dev)
-missing=()
-for p in "${tools[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo=""
-  [[ $(id -u) -eq 0 ]] || sudo="sudo"
-  echo "package: installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+# What building the player takes, and what making and checking the package does: none of
+# the test tools and services.
+scripts/install-deps.sh --build lintian dpkg-dev
 
 build="build-package"
 # Debian's compiler and linker flags, every hardening feature on (stack protector, fortified
@@ -40,6 +27,7 @@ export SOURCE_DATE_EPOCH
 # of building "all" first, which would take in the benchmarks.
 cmake -S . -B "$build" -G Ninja -Werror=dev \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_CXX_FLAGS="$cxxflags" \
   -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
   -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" \
