@@ -71,8 +71,8 @@ QByteArray entryFor(const QString& executable, const QString& home,
             u"Actions=add;\n"
             u"\n"
             u"[Desktop Action add]\n"
-            u"Name=Добавить в QOR Player плейлист\n"
-            u"Name[en]=Add to QOR Player playlist\n";
+            u"Name=Add to QOR Player playlist\n"
+            u"Name[ru]=Добавить в QOR Player плейлист\n";
     text += QStringLiteral("Exec=") + escapeValue(program + QStringLiteral(" %f /d")) + u'\n';
     return text.toUtf8();
 }
