@@ -122,15 +122,6 @@ QString desktopEntryValue(const QString& file, const QString& key) {
     return {};
 }
 
-// The mean brightness of a picture, 0..255.
-double brightness(const QImage& image) {
-    double sum = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            sum += qGray(image.pixel(x, y));
-    return image.isNull() ? 0 : sum / (image.width() * image.height());
-}
-
 class InstalledForm : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(installInto(root.path())); }
@@ -244,15 +235,6 @@ protected:
     QString installed(const QString& relative) const { return root.filePath("usr/" + relative); }
     QString player() const { return installed("bin/qor-player"); }
 
-    // A second copy of the installed player, as the file manager starts it.
-    ::testing::AssertionResult handOverTo(const QStringList& args) {
-        const Finished second = runToEnd(player(), args, m_env);
-        if (second.ran && second.exitCode == 0)
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << "the second copy ended " << second.exitCode << ": " << second.err.toStdString();
-    }
-
     QTemporaryDir root;
 };
 
@@ -275,7 +257,7 @@ TEST_F(InstalledPlayer, RunsOnTheUsersFoldersWithItsSharedData) {
     double light = 0;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            light = brightness(grab(kMainWindow));
+            light = meanBrightness(grab(kMainWindow));
             return light > 150;
         },
         deadline(10000)))
@@ -288,7 +270,8 @@ TEST_F(InstalledPlayer, RunsOnTheUsersFoldersWithItsSharedData) {
     const QString entryClass = desktopEntryValue(installed(kDesktopEntry), "StartupWMClass");
     EXPECT_EQ(wmClass.toStdString(), '"' + entryClass.toStdString() + '"');
 
-    ASSERT_TRUE(handOverTo({track, "/d"}));
+    // A second copy of the installed player, as the file manager starts it.
+    ASSERT_TRUE(handOver({track, "/d"}, player()));
     ASSERT_TRUE(waitForEntryAt(kFirstEntry));
     terminate(*running);
 

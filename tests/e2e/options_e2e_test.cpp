@@ -4,7 +4,6 @@
 #include "playerunderx.h"
 
 #include <QElapsedTimer>
-#include <QSet>
 #include <QSysInfo>
 #include <QtEndian>
 #include <cmath>
@@ -14,15 +13,6 @@ using namespace qor;
 using namespace qor::test;
 
 namespace {
-
-// How many different colours a picture holds: a bare background has one or two.
-int colours(const QImage& image) {
-    QSet<QRgb> seen;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            seen.insert(image.pixel(x, y));
-    return int(seen.size());
-}
 
 // What a capture output recorded: plain 16-bit stereo samples (a WAV writer does not take the
 // seek that puts the track back in place), read at the rate the player was told to use.
@@ -58,15 +48,6 @@ constexpr QPoint kLanguageButton{103, 200};
 constexpr QPoint kFirstLanguage{300, 25}; // English.lng, before Russian.lng
 constexpr QPoint kSecondSkin{300, 170};   // Light, after the built-in skin
 constexpr QPoint kUpdatePageButton{515, 265};
-
-// The mean brightness of a picture, 0..255.
-double brightness(const QImage& image) {
-    double sum = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            sum += qGray(image.pixel(x, y));
-    return image.isNull() ? 0 : sum / (image.width() * image.height());
-}
 
 class OptionsUnderX : public PlayerUnderX {
 protected:
@@ -154,7 +135,7 @@ TEST_F(OptionsUnderX, OpensByItsKeyCentredOnTheScreen) {
     EXPECT_LE(std::abs(place.center().y() - 384), 2);
     // The output page has faded in: its lists are drawn right of the bar.
     const QRect page = QRect(place.x() + 191, place.y() + kTitleBar + 6, 347, 271);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return colours(grab(page)) > 20; }, deadline(5000)))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return colourCount(grab(page)) > 20; }, deadline(5000)))
         << "the page was not drawn";
     saveArtefact(place, "options-output-page.png");
     terminate(*player);
@@ -251,7 +232,7 @@ TEST_F(OptionsUnderX, ChoosingTheLightSkinRepaintsTheMainWindow) {
     const QString options = openOptions(*player);
     ASSERT_FALSE(options.isEmpty());
     moveAside(options);
-    const double dark = brightness(grab(kMainWindow));
+    const double dark = meanBrightness(grab(kMainWindow));
     click(at(options, kInterfaceCaption));
     click(at(options, kSkinsButton));
     QTest::qWait(deadline(600));
@@ -262,9 +243,9 @@ TEST_F(OptionsUnderX, ChoosingTheLightSkinRepaintsTheMainWindow) {
             return IniFile(home.filePath("QOR.ini")).readString(u"Skin", u"Name", {}) == "Light";
         },
         deadline(10000)));
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return brightness(grab(kMainWindow)) > dark + 60; }, deadline(10000)))
-        << "from " << dark << " to " << brightness(grab(kMainWindow));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return meanBrightness(grab(kMainWindow)) > dark + 60; },
+                                deadline(10000)))
+        << "from " << dark << " to " << meanBrightness(grab(kMainWindow));
     saveArtefact(kMainWindow, "main-window-Light-from-the-options.png");
     saveArtefact(geometryOf(options), "options-skins-page.png");
     terminate(*player);

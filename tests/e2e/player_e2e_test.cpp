@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
-#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -231,15 +230,6 @@ TEST_F(PlayerUnderX, GoesToTheTrayAndBack) {
 // Settings of a player that has run before: no first-run box.
 void writeSettings(const QString& home, const QByteArray& ini) {
     test::writeFile(home + "/QOR.ini", ini);
-}
-
-// The mean brightness of a picture, 0..255.
-double meanBrightness(const QImage& image) {
-    double sum = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            sum += qGray(image.pixel(x, y));
-    return image.isNull() ? 0 : sum / (image.width() * image.height());
 }
 
 constexpr QPoint kMinimiseButton{335 + 289 + 8, 235 + 9 + 8};
@@ -640,11 +630,7 @@ TEST_F(PlayerUnderX, ScreenshotsOfEachSkin) {
         const QImage picture = grab(both);
         ASSERT_EQ(picture.size(), both.size());
         ASSERT_TRUE(picture.save(file));
-        QSet<QRgb> colours;
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                colours.insert(picture.pixel(x, y));
-        EXPECT_GT(colours.size(), 500) << file.toStdString() << " is nearly blank";
+        EXPECT_GT(colourCount(picture), 500) << file.toStdString() << " is nearly blank";
         brightness = meanBrightness(picture);
         terminate(*player);
     };

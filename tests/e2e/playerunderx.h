@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,6 +40,24 @@ constexpr QPoint kAddButton{335 + 15 + 16, 375 + kTitleBar + 230 - 17 - 4 + 8};
 // The level bars at either side of the list.
 constexpr QRect kLeftLevel{335 + 3, 375 + kTitleBar + 27, 9, 178};
 constexpr QRect kRightLevel{335 + 330 - 12, 375 + kTitleBar + 27, 9, 178};
+
+// How many different colours a picture holds: a bare background has one or two.
+inline qsizetype colourCount(const QImage& image) {
+    QSet<QRgb> seen;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            seen.insert(image.pixel(x, y));
+    return seen.size();
+}
+
+// The mean brightness of a picture, 0..255: tells a light skin from a dark one.
+inline double meanBrightness(const QImage& image) {
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += qGray(image.pixel(x, y));
+    return image.isNull() ? 0 : sum / (image.width() * image.height());
+}
 
 class PlayerUnderX : public ::testing::Test {
 protected:
@@ -108,15 +127,19 @@ protected:
     }
 
     // A second copy of the player, as a shell or a file manager starts it: it hands its
-    // arguments to the running one and ends.
-    ::testing::AssertionResult handOver(const QStringList& args) {
+    // arguments to the running one and ends. The program is another build's copy (an
+    // installed one) when the running player is that copy.
+    ::testing::AssertionResult handOver(const QStringList& args,
+                                        const QString& program = test::playerBinary()) {
         test::OwnedProcess second;
         second.setProcessEnvironment(m_env);
-        second.start(test::playerBinary(), args);
+        second.start(program, args);
         if (!second.waitForFinished(test::deadline(10000)))
             return ::testing::AssertionFailure() << "the second copy did not end";
         if (second.exitCode() != 0)
-            return ::testing::AssertionFailure() << "the second copy ended " << second.exitCode();
+            return ::testing::AssertionFailure()
+                   << "the second copy ended " << second.exitCode() << ": "
+                   << second.readAllStandardError().toStdString();
         return ::testing::AssertionSuccess();
     }
 
