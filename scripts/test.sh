@@ -35,7 +35,9 @@ step "build (ASan + UBSan)"
 cmake --preset asan -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build --preset asan -j "$jobs"
 step "tests under ASan + UBSan"
-ctest --preset asan -j "$jobs"
+# Not the README's pictures: the normal build's to take, of windows that every other test
+# of the player shows under the sanitizers as well.
+ctest --preset asan -j "$jobs" -E '^PlayerUnderX\.ScreenshotsOfEachSkin$'
 
 step "fuzz targets"
 cmake --preset fuzz >/dev/null
