@@ -12,8 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-#include <QtEndian>
-#include <cmath>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -548,53 +546,13 @@ TEST_F(PlayerUnderX, PicturesOfTheWindows) {
     EXPECT_GT(light, dark + 60) << "the playlist window in the light skin is not light";
 }
 
-// A song of the given length made of copies of the frames of a short MP3, so only a few
-// seconds are encoded. The short one is as lame writes it with an ID3v1 tag only: its first
-// frame, the Info frame, states how many frames and bytes follow, and players take the
-// length from there before anything plays; it is set to the copies', the tag kept at the
-// end. Empty when the short file is not laid out that way.
-QByteArray lengthenedMp3(const QByteArray& shortSong, double seconds) {
-    // MPEG-1 Layer III, 44.1 kHz, 192 kbit/s, stereo: 1152 samples a frame, 626 bytes and
-    // one more when padded; the Info frame's fields start after the header and side data.
-    constexpr qsizetype kTagSize = 128;
-    constexpr qsizetype kInfo = 4 + 32;
-    const auto frameSize = [](const QByteArray& bytes, qsizetype at) -> qsizetype {
-        if (at + 4 > bytes.size() || uchar(bytes[at]) != 0xff)
-            return 0;
-        const qsizetype size = 626 + ((uchar(bytes[at + 2]) >> 1) & 1);
-        return at + size <= bytes.size() ? size : 0;
-    };
-    if (shortSong.size() <= kTagSize + kInfo + 8 || !shortSong.right(kTagSize).startsWith("TAG") ||
-        shortSong.mid(kInfo, 4) != "Info" ||
-        (qFromBigEndian<quint32>(shortSong.constData() + kInfo + 4) & 3) != 3)
-        return {};
-    const qsizetype infoSize = frameSize(shortSong, 0);
-    if (infoSize == 0)
-        return {};
-    const QByteArray frames = shortSong.chopped(kTagSize).mid(infoSize);
-    const auto count = qint64(std::ceil(seconds * 44100 / 1152));
-    QByteArray song = shortSong.left(infoSize);
-    qsizetype at = 0;
-    for (qint64 i = 0; i < count; ++i) {
-        const qsizetype size = frameSize(frames, at);
-        if (size == 0)
-            return {};
-        song += frames.mid(at, size);
-        at = (at + size) % frames.size();
-    }
-    qToBigEndian(quint32(count), song.data() + kInfo + 8);
-    qToBigEndian(quint32(song.size()), song.data() + kInfo + 12);
-    return song + shortSong.right(kTagSize);
-}
-
 // The pictures of the README and of the software centre (docs/screenshots, copied there by
 // scripts/update-screenshots.sh), made anew by every run so they show the player as it is:
 // in each shipped skin, the main window playing a song from a short list in the playlist
 // window docked below it, with English texts. A picture that stays dark in the light skin,
 // or shows hardly any colours, fails the test.
 TEST_F(PlayerUnderX, ScreenshotsOfEachSkin) {
-    // A song of a kind: a plucked tune over a bass and a noisy beat, two minutes, tagged. The
-    // picture is taken five seconds in, so the few seconds of the loop are all that is encoded.
+    // A song of a kind: a plucked tune over a bass and a noisy beat, two minutes, tagged.
     const char* tune[] = {"C4", "E4", "G4", "C5", "A3", "C4", "E4", "A4",
                           "F3", "A3", "C4", "F4", "G3", "B3", "D4", "G4"};
     QStringList melody{"-n", "-r", "44100", "-c", "2", scratch.filePath("tune.wav")};
@@ -608,17 +566,12 @@ TEST_F(PlayerUnderX, ScreenshotsOfEachSkin) {
                           "4", "pinknoise", "tremolo", "4", "90", "gain", "-16"});
     test::runTool("sox", {"-n", "-r", "44100", "-c", "2", scratch.filePath("bass.wav"), "synth",
                           "4", "sine", "55", "tremolo", "2", "60", "gain", "-12"});
-    const QString loop = scratch.filePath("loop.wav");
+    const QString wav = scratch.filePath("song.wav");
     test::runTool("sox", {"-m", scratch.filePath("tune.wav"), scratch.filePath("beat.wav"),
-                          scratch.filePath("bass.wav"), loop, "norm", "-3"});
-    const QString loopMp3 = scratch.filePath("loop.mp3");
-    test::runTool("lame", {"--quiet", "--id3v1-only", "-b", "192", "--ta", "Halden Lights", "--tt",
-                           "Harbour at Dusk", "--tl", "Coastlines", loop, loopMp3});
-    // Half a second over two minutes: what a decoder trims at either end leaves it at 02:00.
-    const QByteArray songBytes = lengthenedMp3(test::readFile(loopMp3), 120.5);
-    ASSERT_FALSE(songBytes.isEmpty()) << "lame wrote other than an Info frame, frames and a tag";
+                          scratch.filePath("bass.wav"), wav, "norm", "-3", "repeat", "29"});
     const QString song = scratch.filePath("02. Harbour at Dusk.mp3");
-    test::writeFile(song, songBytes);
+    test::runTool("lame", {"--quiet", "-b", "192", "--ta", "Halden Lights", "--tt",
+                           "Harbour at Dusk", "--tl", "Coastlines", wav, song});
     // The rest of the list: short files under made-up names, with the times a list file keeps.
     const struct {
         const char* artist;
@@ -630,8 +583,8 @@ TEST_F(PlayerUnderX, ScreenshotsOfEachSkin) {
                    {"Mira Solenne", "Glass Orchard", "03:27"},
                    {"Amber Coast", "Tidewater", "05:03"},
                    {"Seven Birch Road", "Ninety Winters", "03:55"}};
-    const QString clipWav = scratch.filePath("clip.wav");
     const QString clip = scratch.filePath("clip.mp3");
+    const QString clipWav = scratch.filePath("clip.wav");
     test::runTool("sox", {"-n", "-r", "44100", "-c", "2", clipWav, "synth", "0.2", "sine", "440"});
     test::runTool("lame", {"--quiet", "-b", "192", clipWav, clip});
     QByteArray list;
