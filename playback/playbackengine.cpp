@@ -675,10 +675,22 @@ void PlaybackEngine::tick() {
     m_position->drawVisualisation();
     if (m_state.CurrentTrack.NetStream)
         followStream();
+    else if (m_positionMaximum <= 0)
+        learnLength();
     handleEnd();
     // Paused, nothing changes until a command: the tick rests until the resume starts it.
     if (isPaused())
         m_streamWatchTimer.stop();
+}
+
+// A file the decoder could not measure when it started (an MP3 without a header frame that
+// states its length: the length comes from its first frames once they play) has its time and
+// position bar held at 0 until the length is known: they follow from then on.
+void PlaybackEngine::learnLength() {
+    if (const int length = m_stream->lengthMs(); length > 0) {
+        m_positionMaximum = length;
+        m_position->setPositionMaximum(length);
+    }
 }
 
 void PlaybackEngine::followStream() {

@@ -179,6 +179,7 @@ private:
     void updatePosition();
     void tick();
     void followStream();
+    void learnLength();
     void handleEnd();
     void fadeInStep();
     void restoreTitle();

@@ -22,6 +22,7 @@ struct EngineView final : TrackTextsView, TransportView, PositionView, PlaybackD
     std::function<void()> onRedrawLists; // what a test looks at when the lists are redrawn
     // Position and levels
     bool positionEnabled = false;
+    int positionMaximum = -1;
     bool visualisationActive = false;
     int visualisationFrames = 0;
     int levelLeft = 0;
@@ -62,7 +63,7 @@ struct EngineView final : TrackTextsView, TransportView, PositionView, PlaybackD
     void selectEntry(TrackList*, qsizetype) override {}
 
     void setPositionEnabled(bool enabled) override { positionEnabled = enabled; }
-    void setPositionMaximum(int) override {}
+    void setPositionMaximum(int ms) override { positionMaximum = ms; }
     void setPosition(int) override {}
     void setLevels(int left, int right) override { levelLeft = left, levelRight = right; }
     void resetDisplays() override {

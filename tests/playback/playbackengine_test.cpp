@@ -279,6 +279,19 @@ TEST_F(PlaybackEngineTest, ResumesTheSavedTrackUnlessGivenArguments) {
     engine.shutDown();
 }
 
+// An MP3 without the header frame that states its length, as many older files are: GStreamer
+// measures it only once it plays, and the position bar gets its length then.
+TEST_F(PlaybackEngineTest, AnMp3WithoutALengthFrameGetsItsLengthWhilePlaying) {
+    const QString mp3 = s_dir->filePath("bare.mp3");
+    test::runTool("lame", {"--quiet", "-t", "-b", "128", track("long"), mp3});
+    setList({mp3});
+    engine.playEntry(0, 0);
+    ASSERT_TRUE(engine.isPlaying());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.positionMaximum > 5000; }, 5000))
+        << "the length: " << view.positionMaximum << " ms";
+    engine.stop();
+}
+
 TEST_F(PlaybackEngineTest, OpenTrackAddsAndPlays) {
     setList({"a"});
     engine.OpenTrack(track("long"), true); // only added

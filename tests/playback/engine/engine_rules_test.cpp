@@ -83,6 +83,20 @@ TEST_F(EngineRules, ARandomQueuedStartLeavesNextAndPreviousAlone) {
     EXPECT_FALSE(state.an_next_prev_prop);
 }
 
+// A file the decoder measures only once it plays (an MP3 without a header frame stating its
+// length): its length reaches the position bar as soon as it is known, and the track then ends
+// by its time as any other.
+TEST_F(EngineRules, ALengthKnownOnlyOnceTheFilePlaysReachesThePositionBar) {
+    sound.onNextOpen = [](FakeStream& stream) { stream.setLength(0); };
+    engine.playEntry(0, 0);
+    ASSERT_TRUE(engine.isPlaying());
+    EXPECT_EQ(view.positionMaximum, 0);
+    sound.last->setLength(8000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.positionMaximum == 8000; }, 5000));
+    sound.last->setTime(8000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state.CurrentTrack.FileName == file("b"); }, 5000));
+}
+
 TEST_F(EngineRules, LevelBarsShowPercent) {
     engine.playEntry(0, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.levelLeft != 0; }, 5000));

@@ -30,6 +30,8 @@ public:
     void startReconnecting();
     void reachEnd();
     void setTime(int ms) { m_timeMs = ms; }
+    // 0: the length is not known (yet).
+    void setLength(int ms) { m_lengthMs = ms; }
     void sendTitle(const QByteArray& artist, const QByteArray& title);
 
     bool isNetStream() const override { return m_net; }
