@@ -384,6 +384,37 @@ TEST_F(PlayerUnderX, TrayPanelKeepsClearOfABottomTrayAndFollowsTheVolume) {
     terminate(*player);
 }
 
+// Music of a kind for the pictures, so that the visualisation has something to show: a
+// plucked tune over a bass and a noisy beat, `bars` bars of four seconds, then played
+// `repeats` times more.
+void makeMusic(const QTemporaryDir& work, const QString& wav, int bars, int repeats = 0) {
+    const char* tune[] = {"C4", "E4", "G4", "C5", "A3", "C4", "E4", "A4",
+                          "F3", "A3", "C4", "F4", "G3", "B3", "D4", "G4"};
+    QStringList melody{"-n", "-r", "44100", "-c", "2", work.filePath("tune.wav")};
+    for (int bar = 0; bar < bars; ++bar)
+        for (const char* note : tune)
+            melody << "synth"
+                   << "0.25"
+                   << "pluck" << note << ":";
+    melody.removeLast();
+    test::runTool("sox", melody);
+    const QString seconds = QString::number(bars * 4);
+    test::runTool("sox", {"-n", "-r", "44100", "-c", "2", work.filePath("beat.wav"), "synth",
+                          seconds, "pinknoise", "tremolo", "4", "90", "gain", "-16"});
+    test::runTool("sox", {"-n", "-r", "44100", "-c", "2", work.filePath("bass.wav"), "synth",
+                          seconds, "sine", "55", "tremolo", "2", "60", "gain", "-12"});
+    QStringList mix{"-m",
+                    work.filePath("tune.wav"),
+                    work.filePath("beat.wav"),
+                    work.filePath("bass.wav"),
+                    wav,
+                    "norm",
+                    "-3"};
+    if (repeats > 0)
+        mix << "repeat" << QString::number(repeats);
+    test::runTool("sox", mix);
+}
+
 // Pictures of the windows as a user sees them, in the built-in dark skin and in the light one,
 // kept with the test's artefacts (named with the skin): the main window playing generated music
 // with the block spectrum, the playlist window with a long list, About, the confirmation before
@@ -392,24 +423,8 @@ TEST_F(PlayerUnderX, TrayPanelKeepsClearOfABottomTrayAndFollowsTheVolume) {
 // the skin's colours, not only the main window.
 TEST_F(PlayerUnderX, PicturesOfTheWindows) {
     ASSERT_TRUE(startWindowManager());
-    // Music of a kind: a plucked tune over a bass and a noisy beat.
     const QString music = scratch.filePath("Generated music.wav");
-    const char* tune[] = {"C4", "E4", "G4", "C5", "A3", "C4", "E4", "A4",
-                          "F3", "A3", "C4", "F4", "G3", "B3", "D4", "G4"};
-    QStringList melody{"-n", "-r", "44100", "-c", "2", scratch.filePath("tune.wav")};
-    for (int bar = 0; bar < 5; ++bar)
-        for (const char* note : tune)
-            melody << "synth"
-                   << "0.25"
-                   << "pluck" << note << ":";
-    melody.removeLast();
-    test::runTool("sox", melody);
-    test::runTool("sox", {"-n", "-r", "44100", "-c", "2", scratch.filePath("beat.wav"), "synth",
-                          "20", "pinknoise", "tremolo", "4", "90", "gain", "-16"});
-    test::runTool("sox", {"-n", "-r", "44100", "-c", "2", scratch.filePath("bass.wav"), "synth",
-                          "20", "sine", "55", "tremolo", "2", "60", "gain", "-12"});
-    test::runTool("sox", {"-m", scratch.filePath("tune.wav"), scratch.filePath("beat.wav"),
-                          scratch.filePath("bass.wav"), music, "norm", "-3"});
+    makeMusic(scratch, music, 5);
     // A long list: sixty short generated tracks, as the list file of a player that ran before.
     QByteArray list;
     for (int i = 1; i <= 60; ++i) {
@@ -552,23 +567,9 @@ TEST_F(PlayerUnderX, PicturesOfTheWindows) {
 // window docked below it, with English texts. A picture that stays dark in the light skin,
 // or shows hardly any colours, fails the test.
 TEST_F(PlayerUnderX, ScreenshotsOfEachSkin) {
-    // A song of a kind: a plucked tune over a bass and a noisy beat, two minutes, tagged.
-    const char* tune[] = {"C4", "E4", "G4", "C5", "A3", "C4", "E4", "A4",
-                          "F3", "A3", "C4", "F4", "G3", "B3", "D4", "G4"};
-    QStringList melody{"-n", "-r", "44100", "-c", "2", scratch.filePath("tune.wav")};
-    for (const char* note : tune)
-        melody << "synth"
-               << "0.25"
-               << "pluck" << note << ":";
-    melody.removeLast();
-    test::runTool("sox", melody);
-    test::runTool("sox", {"-n", "-r", "44100", "-c", "2", scratch.filePath("beat.wav"), "synth",
-                          "4", "pinknoise", "tremolo", "4", "90", "gain", "-16"});
-    test::runTool("sox", {"-n", "-r", "44100", "-c", "2", scratch.filePath("bass.wav"), "synth",
-                          "4", "sine", "55", "tremolo", "2", "60", "gain", "-12"});
+    // The song: one bar played thirty times, two minutes, tagged.
     const QString wav = scratch.filePath("song.wav");
-    test::runTool("sox", {"-m", scratch.filePath("tune.wav"), scratch.filePath("beat.wav"),
-                          scratch.filePath("bass.wav"), wav, "norm", "-3", "repeat", "29"});
+    makeMusic(scratch, wav, 1, 29);
     const QString song = scratch.filePath("02. Harbour at Dusk.mp3");
     test::runTool("lame", {"--quiet", "-b", "192", "--ta", "Halden Lights", "--tt",
                            "Harbour at Dusk", "--tl", "Coastlines", wav, song});
