@@ -25,6 +25,10 @@ constexpr int kSendTimeoutSec = 5;
 // Records are short (a letter and a path); anything longer than this is cut by the kernel and
 // dropped here, the rest is judged by whoever reads the record.
 constexpr qsizetype kMaxDatagram = 64 * 1024;
+// Copies that keep starting (a file manager opening hundreds of files, one copy each) keep the
+// socket from ever running empty; after this long the rest waits for the next turn of the
+// event loop, so the windows do not freeze until the last copy is done.
+constexpr int kDrainSliceMs = 20;
 
 QString errnoText(const char* what) {
     return QStringLiteral("%1: %2").arg(QLatin1StringView(what),
@@ -174,7 +178,9 @@ void SingleInstance::listen() {
 void SingleInstance::drain() {
     QByteArray buffer(kMaxDatagram, Qt::Uninitialized);
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))];
-    while (true) {
+    // The notifier fires again for whatever is left when the slice is over.
+    const QDeadlineTimer slice(kDrainSliceMs);
+    while (!slice.hasExpired()) {
         iovec io{buffer.data(), static_cast<size_t>(buffer.size())};
         msghdr message{};
         message.msg_iov = &io;
