@@ -202,7 +202,7 @@ TEST_F(InstalledForm, FilesPassTheirCheckers) {
     }
 }
 
-// The installed copy started as the menu starts it, on a user's own folders.
+// The installed copy, started by its path, on a user's own folders.
 class InstalledPlayer : public PlayerUnderX {
 protected:
     void SetUp() override {
