@@ -73,6 +73,10 @@ public:
     // for any track).
     bool resumeTrack(const HeldTrack& held);
 
+    // A message in the running string (and nowhere else) until the title comes back 1.6 s
+    // later, as for the mute button.
+    void showTemporary(const QString& text);
+
 public Q_SLOTS:
     // A path, an address or a playlist entry. False when it could not start, or when another
     // command replaced it while it connected.
@@ -169,7 +173,6 @@ private:
     enum class OpenResult { Ready, Failed, Superseded };
     OpenResult waitForOpen(quint64 generation);
     void showStreamState(int openState);
-    void showTemporary(const QString& text);
     bool fadesAtAll() const;
     bool fadesBetweenTracks() const;
     bool isMissingFile(const QString& entry) const;
