@@ -13,6 +13,7 @@
 #include "playback/playbackengine.h"
 #include "playback/playerstate.h"
 #include "playlist/playlistmessages.h"
+#include "playlist/playlistrecovery.h"
 #include "playlist/playlisttabs.h"
 #include "skin/skinmanager.h"
 #include "sound/soundlibrary.h"
@@ -117,6 +118,8 @@ int runPlayer(char** argv, const CommandLine& line) {
     state.playMode = playModeFromSetting(settings.readString(setting::PlayingMode::Type, {}));
     PlaylistTabs tabs;
     tabs.restore();
+    PlaylistRecovery recovery(tabs);
+    const bool recovered = recovery.begin();
     // The application owns the style drawing from the skins, and ends it only when it ends
     // itself: the skins go with the application, after the style.
     skin::SkinManager& skins = *new skin::SkinManager(&app);
@@ -152,6 +155,7 @@ int runPlayer(char** argv, const CommandLine& line) {
         }
         playlistWindow.hide();
         const QStringList unsaved = tabs.saveAtExit(state.PlsCur);
+        recovery.finish(unsaved.isEmpty());
         if (!unsaved.isEmpty())
             QMessageBox::warning(nullptr, QLatin1StringView(kAppTitle),
                                  unsavedPlaylistsMessage(unsaved));
@@ -176,8 +180,10 @@ int runPlayer(char** argv, const CommandLine& line) {
     if (config().readBool(setting::Playlist::Visible, true))
         playlistWindow.show();
     channel.listen();
-    QTimer::singleShot(0, &engine, [&engine, &line] {
+    QTimer::singleShot(0, &engine, [&engine, &line, recovered] {
         engine.resumeAtStart(!line.arguments.isEmpty());
+        if (recovered)
+            engine.showTemporary(uiText(texts::Playlist::PlaylistsRecovered));
         if (!line.arguments.isEmpty())
             engine.OpenTrack(line.arguments.first(), line.addOnly());
     });

@@ -67,11 +67,12 @@ Q_SIGNALS:
     void written(bool ok);
 
 private:
+    bool recover();
     void watch(TrackList* list);
     void changed();
     void writeNow();
     void removeCopy();
-    void jobDone(bool ok, quint64 job);
+    void jobDone(bool ok);
 
     PlaylistTabs& m_tabs;
     QTimer m_delay;
@@ -81,7 +82,6 @@ private:
     // The file each list's last written copy is in; a list missing here is written anew.
     QHash<const TrackList*, QString> m_files;
     quint64 m_nextFile = 1;
-    quint64 m_jobs = 0;
     bool m_active = false;
     bool m_keeping = false;
 };

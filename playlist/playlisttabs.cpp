@@ -356,6 +356,33 @@ void PlaylistTabs::restore() {
     setActiveIndex(active >= 0 && active < count() ? active : 0);
 }
 
+bool PlaylistTabs::replaceTabs(QList<SavedTab> tabs, int active) {
+    QList<SavedTab> kept;
+    QStringList captions;
+    for (SavedTab& tab : tabs) {
+        tab.caption = cleanCaption(tab.caption);
+        if (isValidCaption(tab.caption) && !captions.contains(tab.caption)) {
+            captions.append(tab.caption);
+            kept.append(std::move(tab));
+        }
+    }
+    if (kept.isEmpty())
+        return false;
+    setActiveIndex(0);
+    while (count() > 1)
+        removeTab(count() - 1);
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        const int index = i == 0 ? 0 : appendTab(kept[i].caption);
+        m_tabs[index].caption = kept[i].caption;
+        m_tabs[index].topIndex = kept[i].topIndex;
+        m_tabs[index].list->setEntries(std::move(kept[i].entries));
+    }
+    Q_EMIT captionChanged(0);
+    setActiveIndex(active >= 0 && active < count() ? active : 0);
+    writeCaptions();
+    return true;
+}
+
 std::optional<QList<QString>> PlaylistTabs::loadTabFile(const QString& caption) const {
     if (auto entries = playlistfile::load(fileOf(caption)))
         return entries;

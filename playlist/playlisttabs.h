@@ -74,6 +74,15 @@ public:
 
     // The tabs and the active tab as the settings left them; files that are gone make no tab.
     void restore();
+    struct SavedTab {
+        QString caption;
+        QList<QString> entries;
+        int topIndex = 0;
+    };
+    // In place of every tab, these in this order (a copy kept while the player ran, say), and
+    // the settings' captions follow. Tabs whose caption could not be one are left out; false,
+    // changing nothing, when none is left.
+    bool replaceTabs(QList<SavedTab> tabs, int active);
     // The active and playing tab, and every list with its first visible entry when the user
     // keeps them. Returns the captions whose file could not be written, the others being
     // saved: unsavedPlaylistsMessage (playlistmessages.h) tells the user which.
