@@ -1,10 +1,10 @@
 #include "core/inifile.h"
 
+#include "core/atomicsave.h"
 #include "core/inidocument.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace qor {
 
@@ -44,16 +44,7 @@ bool IniFile::save(const IniDocument& document) {
     if (document.isUnreadable()) {
         return false;
     }
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    const QByteArray bytes = document.encode();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return saveAtomically(m_path, document.encode());
 }
 
 template <typename Edit> bool IniFile::update(Edit&& edit) {

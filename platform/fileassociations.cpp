@@ -1,5 +1,6 @@
 #include "platform/fileassociations.h"
 
+#include "core/atomicsave.h"
 #include "core/config.h"
 #include "core/inidocument.h"
 #include "core/programfolder.h"
@@ -15,7 +16,6 @@
 #include <QMap>
 #include <QMutex>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtEndian>
 #include <optional>
@@ -63,8 +63,7 @@ std::optional<QByteArray> readFile(const QString& path, qint64 limit) {
 
 bool save(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return saveAtomically(path, bytes);
 }
 
 struct Choices {

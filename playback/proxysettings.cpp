@@ -1,12 +1,12 @@
 #include "playback/proxysettings.h"
 
+#include "core/atomicsave.h"
 #include "core/config.h"
 #include "core/programfolder.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <qt6keychain/keychain.h>
 
@@ -27,13 +27,9 @@ void runJob(QKeychain::Job& job) {
 }
 
 bool writePasswordFile(const QString& password) {
-    QSaveFile file(proxyPasswordFile());
     // Owner-only before a byte of the password is in it.
-    if (!file.open(QIODevice::WriteOnly) ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return false;
-    file.write(password.toUtf8());
-    return file.commit();
+    return saveAtomically(proxyPasswordFile(), password.toUtf8(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "playlist/playlistfile.h"
 
+#include "core/atomicsave.h"
 #include "core/textcodec.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace qor::playlistfile {
 
@@ -49,11 +49,7 @@ bool save(const QString& path, const QList<QString>& entries) {
 }
 
 bool saveBytes(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(bytes);
-    return file.commit();
+    return saveAtomically(path, bytes);
 }
 
 } // namespace qor::playlistfile

@@ -1,5 +1,6 @@
 #include "playlist/playlistrecovery.h"
 
+#include "core/atomicsave.h"
 #include "core/config.h"
 #include "core/inidocument.h"
 #include "core/programfolder.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace qor {
@@ -30,14 +30,6 @@ QString numbered(QStringView key, qsizetype number) {
 bool isListFileName(const QString& name) {
     static const QRegularExpression pattern(QStringLiteral("^[0-9]{1,19}\\.qorp$"));
     return pattern.match(name).hasMatch();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(bytes);
-    return file.commit();
 }
 
 // What one write puts on disk: the lists that changed since the last one, then the index.
@@ -61,7 +53,7 @@ bool writeCopy(const Job& job) {
     for (const QString& name : job.files)
         if (!folder.exists(name))
             return false;
-    if (!writeFile(folder.filePath(kIndexFile), job.index))
+    if (!saveAtomically(folder.filePath(kIndexFile), job.index))
         return false;
     // Also what a process killed in the middle of a save left behind.
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
@@ -118,6 +110,8 @@ PlaylistRecovery::PlaylistRecovery(PlaylistTabs& tabs, QObject* parent)
     // One writer: the copies land in the order they were taken.
     m_writer.setMaxThreadCount(1);
     m_delay.setSingleShot(true);
+    // A coarse timer may fire 5 % early, which would write more often than the interval.
+    m_delay.setTimerType(Qt::PreciseTimer);
     connect(&m_delay, &QTimer::timeout, this, &PlaylistRecovery::writeNow);
 }
 
@@ -143,7 +137,7 @@ bool PlaylistRecovery::begin() {
     for (const QString& name : dir.entryList({QStringLiteral("*.qorp")}, QDir::Files))
         m_nextFile = std::max(m_nextFile, name.chopped(5).toULongLong() + 1);
     QDir().mkpath(dir.path());
-    writeFile(dir.filePath(kMarker), QByteArray::number(QCoreApplication::applicationPid()));
+    saveAtomically(dir.filePath(kMarker), QByteArray::number(QCoreApplication::applicationPid()));
 
     for (int i = 0; i < m_tabs.count(); ++i)
         watch(m_tabs.list(i));

@@ -1,5 +1,6 @@
 #include "ui/tageditorwindow.h"
 
+#include "core/atomicsave.h"
 #include "core/language.h"
 #include "core/readonlymedium.h"
 #include "platform/filemanager.h"
@@ -606,11 +607,8 @@ void TForm8::savePicture() {
         dialog->selectNameFilter(filters[3]);
     else
         dialog->selectNameFilter(filters[2]);
-    connect(dialog, &QFileDialog::fileSelected, this, [data](const QString& file) {
-        QFile out(file);
-        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            out.write(data);
-    });
+    connect(dialog, &QFileDialog::fileSelected, this,
+            [data](const QString& file) { saveAtomically(file, data); });
     dialog->open();
 }
 

@@ -107,7 +107,8 @@ TEST_F(PlaylistRecoveryTest, WritesAtMostEveryTwoSecondsAndNoChangeWaitsLonger) 
     QSignalSpy writes(&run.recovery, &PlaylistRecovery::written);
     ASSERT_TRUE(writes.wait(10000));
     const qint64 second = clock.elapsed();
-    EXPECT_GE(second - first, PlaylistRecovery::kIntervalMs - 50);
+    // The first write started after the first change, the second one an interval later.
+    EXPECT_GE(second, PlaylistRecovery::kIntervalMs);
     EXPECT_LT(second - first, PlaylistRecovery::kIntervalMs + 2000);
     const auto index = PlaylistRecovery::parseIndex(test::readFile(recoveryFile("tabs.ini")));
     ASSERT_TRUE(index);

@@ -1,0 +1,23 @@
+#include "core/atomicsave.h"
+
+#include <QSaveFile>
+
+namespace qor {
+
+bool saveAtomically(const QString& path, const QByteArray& bytes,
+                    QFileDevice::Permissions permissions) {
+    QSaveFile file(path);
+    // Unbuffered, a full disk fails the write itself. Buffered, it fails only in the flush
+    // inside commit(), which commit() does not count: the empty temporary file would take the
+    // old file's place and the save would be reported done.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    if ((permissions && !file.setPermissions(permissions)) || file.write(bytes) != bytes.size() ||
+        !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace qor
