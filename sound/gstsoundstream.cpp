@@ -143,7 +143,9 @@ struct GstSoundStreamBus {
 
     static GstBusSyncReply post(GstBus*, GstMessage* message, gpointer data) {
         auto* stream = static_cast<GstSoundStream*>(data);
-        std::shared_ptr<GstMessage> held(gst_message_ref(message), gst_message_unref);
+        // A handler that drops a message owns it. Each message holds its sender, so one not
+        // let go keeps the whole pipeline, and a station's HTTP session thread and sockets.
+        std::shared_ptr<GstMessage> held(message, gst_message_unref);
         QMetaObject::invokeMethod(
             stream, [stream, held] { stream->handleMessage(held.get()); }, Qt::QueuedConnection);
         return GST_BUS_DROP;
