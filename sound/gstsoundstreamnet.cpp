@@ -132,6 +132,10 @@ void GstSoundStream::becomeReadyIfSettled() {
 void GstSoundStream::handleDrop(SoundError error) {
     if (m_openState == NetFailed)
         return; // the first error says why; what follows from it does not
+    // A failing attempt posts several errors (why, then what followed from it). The first
+    // closed it and set up the next; the others must not use up the tries left.
+    if (m_reconnectTimer.isActive())
+        return;
     if (!m_everReady) {
         fail(error);
         return;
