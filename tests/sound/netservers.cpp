@@ -10,7 +10,9 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTest>
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <unistd.h>
 
 namespace qor::test {
@@ -136,6 +138,19 @@ bool IcecastServer::setTitle(const QString& mount, const QString& title) {
         .contains("Metadata update successful");
 }
 
+int IcecastServer::listeners() const {
+    // The server's own figure comes before the mounts' figures.
+    const QByteArray stats = httpGet(m_port, "/admin/stats", basicAuth("admin", m_adminPassword));
+    const qsizetype start = stats.indexOf("<listeners>");
+    const qsizetype end = stats.indexOf("</listeners>", start);
+    const qsizetype firstMount = stats.indexOf("<source ");
+    if (start < 0 || end < 0 || (firstMount >= 0 && start > firstMount))
+        return -1;
+    bool ok = false;
+    const int count = stats.mid(start + 11, end - start - 11).trimmed().toInt(&ok);
+    return ok ? count : -1;
+}
+
 IcecastSource::IcecastSource(const IcecastServer& server, const QString& mount,
                              const QByteArray& audio, const Options& options)
     : m_audio(audio) {
@@ -210,6 +225,74 @@ void ShoutcastStation::serve(QTcpSocket* listener) {
     timer->start(500);
 }
 
+FaultyStation::FaultyStation(const QByteArray& audio, const Options& options)
+    : m_audio(audio)
+    , m_options(options) {
+    m_server.listen(QHostAddress::LocalHost);
+    QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+        while (QTcpSocket* listener = m_server.nextPendingConnection())
+            serve(listener);
+    });
+}
+
+QString FaultyStation::url(const QString& path) const {
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
+}
+
+int FaultyStation::openConnections() const {
+    int open = 0;
+    for (const QTcpSocket* listener : m_server.findChildren<QTcpSocket*>())
+        open += listener->state() == QAbstractSocket::ConnectedState;
+    return open;
+}
+
+QByteArray FaultyStation::icyHead(int metaInt) {
+    return "ICY 200 OK\r\nicy-name:Fault Radio\r\nicy-br:128\r\nicy-metaint:" +
+           QByteArray::number(metaInt) + "\r\ncontent-type:audio/mpeg\r\n\r\n";
+}
+
+QByteArray FaultyStation::titleBlock(const QByteArray& title) {
+    QByteArray block = "StreamTitle='" + title + "';";
+    block.append(QByteArray((16 - block.size() % 16) % 16, '\0'));
+    block.prepend(char(block.size() / 16));
+    return block;
+}
+
+void FaultyStation::serve(QTcpSocket* listener) {
+    listener->setParent(&m_server);
+    ++m_connections;
+    // Reading is how a close by the client is seen, also by a station that sends nothing.
+    QObject::connect(listener, &QTcpSocket::readyRead, listener,
+                     [listener] { listener->readAll(); });
+    if (m_options.head.isEmpty())
+        return;
+    listener->write(m_options.head);
+    if (m_options.head.split(' ').value(1) != "200")
+        return;
+    const qint64 stallAfter = m_connections == 1 ? m_options.stallAfter : -1;
+    auto sent = std::make_shared<qint64>(0);
+    const auto send = [this, listener, sent, stallAfter](qint64 bytes) {
+        const qint64 spacing = m_options.metaSpacing;
+        if (stallAfter >= 0)
+            bytes = std::min(bytes, stallAfter - *sent);
+        while (bytes > 0) {
+            const qint64 position = *sent % m_audio.size();
+            qint64 chunk = std::min(bytes, m_audio.size() - position);
+            if (spacing > 0)
+                chunk = std::min(chunk, spacing - *sent % spacing);
+            listener->write(m_audio.constData() + position, chunk);
+            *sent += chunk;
+            bytes -= chunk;
+            if (spacing > 0 && *sent % spacing == 0)
+                listener->write(m_options.metadata);
+        }
+    };
+    send(32000);
+    auto* timer = new QTimer(listener);
+    QObject::connect(timer, &QTimer::timeout, listener, [send] { send(800); });
+    timer->start(50);
+}
+
 TinyProxy::TinyProxy(const QByteArray& user, const QByteArray& password) {
     m_port = startOnFreePort(m_process, QStringLiteral("tinyproxy"), [&](quint16 port) {
         QByteArray config = "Port " + QByteArray::number(port) +
@@ -273,6 +356,13 @@ int HttpsFileServer::requests() const {
     for (const int count : m_requests)
         total += count;
     return total;
+}
+
+int HttpsFileServer::openConnections() const {
+    int open = 0;
+    for (const QSslSocket* socket : m_server.findChildren<QSslSocket*>())
+        open += socket->state() == QAbstractSocket::ConnectedState;
+    return open;
 }
 
 void HttpsFileServer::answer(QSslSocket* socket) {

@@ -23,6 +23,8 @@ public:
     QString url(const QString& mount) const;
     // Sets the StreamTitle of a mount, as a DJ's software does through the admin interface.
     bool setTitle(const QString& mount, const QString& title);
+    // The listeners connected to any mount, as the server counts them; -1 when it does not say.
+    int listeners() const;
 
     static constexpr const char* kSourcePassword = "source-pw";
 
@@ -74,6 +76,43 @@ private:
     QByteArray m_metadata;
 };
 
+// A station that misbehaves as a test tells it to, for the faults real stations show. Each
+// connection gets the head (nothing at all when it is empty: it accepts and never answers),
+// then, when its status is 200, audio at 16 KB/s after a 32 KB burst, with a metadata block
+// after every metaSpacing bytes of audio, whatever the head claims. It counts the connections it
+// took and those the client has not closed yet.
+class FaultyStation {
+public:
+    struct Options {
+        QByteArray head = icyHead(8192);
+        qsizetype metaSpacing = 8192; // 0: no blocks
+        QByteArray metadata = titleBlock("Artist - Title");
+        // The first connection goes silent after this many audio bytes and stays open; later
+        // ones play on. -1: never.
+        qint64 stallAfter = -1;
+    };
+    FaultyStation(const QByteArray& audio, const Options& options);
+    quint16 port() const { return m_server.serverPort(); }
+    QString url(const QString& path = QStringLiteral("/")) const;
+    void setHead(const QByteArray& head) { m_options.head = head; }
+    int connections() const { return m_connections; }
+    int openConnections() const;
+
+    // A SHOUTcast head announcing blocks every metaInt bytes.
+    static QByteArray icyHead(int metaInt);
+    // A block as a station sends it: the length byte (in 16-byte units), then
+    // "StreamTitle='title';" padded with zeros to whole units.
+    static QByteArray titleBlock(const QByteArray& title);
+
+private:
+    void serve(QTcpSocket* listener);
+
+    QTcpServer m_server;
+    QByteArray m_audio;
+    Options m_options;
+    int m_connections = 0;
+};
+
 // A real tinyproxy on 127.0.0.1, asking for a user and password when given them.
 class TinyProxy {
 public:
@@ -105,6 +144,8 @@ public:
     int requests() const;
     // The head of the last request: its request line and header fields.
     const QByteArray& lastRequestHead() const { return m_lastHead; }
+    // The clients connected now, whether or not they got as far as a request.
+    int openConnections() const;
 
 private:
     void answer(QSslSocket* socket);
