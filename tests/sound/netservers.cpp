@@ -82,6 +82,27 @@ QByteArray httpGet(quint16 port, const QByteArray& path, const QByteArray& autho
     return reply;
 }
 
+// A self-signed certificate for 127.0.0.1 and localhost, cert.pem and key.pem in folder.
+bool makeSelfSignedCertificate(const QString& folder) {
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels); // its progress dots: only on failure
+    openssl.setWorkingDirectory(folder);
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                   QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                   QStringLiteral("-keyout"), QStringLiteral("key.pem"), QStringLiteral("-out"),
+                   QStringLiteral("cert.pem"), QStringLiteral("-days"), QStringLiteral("2"),
+                   QStringLiteral("-subj"), QStringLiteral("/CN=QOR test server"),
+                   QStringLiteral("-addext"),
+                   QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost")});
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
+        qWarning("openssl: %s", openssl.readAll().constData());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 IcecastServer::IcecastServer()
@@ -311,22 +332,8 @@ TinyProxy::~TinyProxy() {
 }
 
 HttpsFileServer::HttpsFileServer() {
-    QProcess openssl;
-    openssl.setProcessChannelMode(QProcess::MergedChannels); // its progress dots: only on failure
-    openssl.setWorkingDirectory(m_dir.path());
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                   QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                   QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                   QStringLiteral("-keyout"), QStringLiteral("key.pem"), QStringLiteral("-out"),
-                   QStringLiteral("cert.pem"), QStringLiteral("-days"), QStringLiteral("2"),
-                   QStringLiteral("-subj"), QStringLiteral("/CN=QOR test server"),
-                   QStringLiteral("-addext"),
-                   QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost")});
-    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
-        qWarning("openssl: %s", openssl.readAll().constData());
+    if (!makeSelfSignedCertificate(m_dir.path()))
         return;
-    }
     const QList<QSslCertificate> certificates = QSslCertificate::fromPath(caFile());
     QFile keyFile(m_dir.filePath(QStringLiteral("key.pem")));
     if (certificates.isEmpty() || !keyFile.open(QIODevice::ReadOnly))
@@ -345,6 +352,50 @@ HttpsFileServer::HttpsFileServer() {
         }
     });
     m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+TlsServer::TlsServer() {
+    if (!makeSelfSignedCertificate(m_dir.path()))
+        return;
+    m_process.setWorkingDirectory(m_dir.path());
+    m_port = startOnFreePort(m_process, QStringLiteral("openssl"), [](quint16 port) {
+        return QStringList{QStringLiteral("s_server"),
+                           QStringLiteral("-accept"),
+                           QStringLiteral("127.0.0.1:%1").arg(port),
+                           QStringLiteral("-cert"),
+                           QStringLiteral("cert.pem"),
+                           QStringLiteral("-key"),
+                           QStringLiteral("key.pem"),
+                           QStringLiteral("-WWW"),
+                           QStringLiteral("-quiet")};
+    });
+}
+
+TlsServer::~TlsServer() {
+    stop(m_process);
+}
+
+QString TlsServer::url(const QString& path) const {
+    return QStringLiteral("https://127.0.0.1:%1%2").arg(m_port).arg(path);
+}
+
+void TlsServer::serve(const QString& path, const QByteArray& bytes) {
+    writeFile(m_dir.filePath(path.mid(1)), bytes);
+}
+
+QByteArray TlsServer::getTrusting(const QString& path) {
+    QSslSocket socket;
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setCaCertificates(QSslCertificate::fromPath(m_dir.filePath(QStringLiteral("cert.pem"))));
+    socket.setSslConfiguration(ssl);
+    socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), m_port);
+    if (!socket.waitForEncrypted(5000))
+        return {};
+    socket.write("GET " + path.toUtf8() + " HTTP/1.0\r\n\r\n");
+    QByteArray reply;
+    while (socket.waitForReadyRead(2000))
+        reply += socket.readAll();
+    return reply;
 }
 
 QString HttpsFileServer::url(const QString& path) const {

@@ -127,6 +127,25 @@ private:
     quint16 m_port = 0;
 };
 
+// A TLS server with a self-signed certificate made for it at start (openssl s_server, in a
+// process of its own, so that a client's handshake never waits on the test's event loop, as
+// the file server's does): it serves the files it was given to a client that trusts it.
+class TlsServer {
+public:
+    TlsServer();
+    ~TlsServer();
+    bool running() const { return m_port != 0; }
+    QString url(const QString& path) const;
+    void serve(const QString& path, const QByteArray& bytes);
+    // What a client that trusts the certificate gets for path: the whole reply.
+    QByteArray getTrusting(const QString& path);
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
 // An HTTPS file server on 127.0.0.1 with a self-signed certificate made for it at start (by
 // openssl, nothing kept): it answers GET for the paths it was given with their bytes, 404
 // otherwise, and counts the requests. Clients trust it only through caFile().
