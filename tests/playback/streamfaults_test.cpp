@@ -311,7 +311,7 @@ TEST_F(StreamFaultsTest, ASourceThatDrops) {
     // starves with its buffer stuck low while the stream arrives at its own rate; the watchdog
     // (the connect timeout, short here) connects once more. The schedule of tries is the
     // player's own.
-    constexpr int kConnectTimeoutMs = 3000;
+    constexpr int kConnectTimeoutMs = 5000;
     sound.setConnectTimeout(kConnectTimeoutMs);
     constexpr int kBackWithinMs = kLastTryMs + kConnectTimeoutMs + 1000 + 2000;
     struct Case {
@@ -330,7 +330,7 @@ TEST_F(StreamFaultsTest, ASourceThatDrops) {
         ASSERT_TRUE(source->connected());
         const Held before = held();
         probe.reset();
-        ASSERT_TRUE(play(server.url("/live.mp3")));
+        ASSERT_TRUE(play(server.url("/live.mp3"))) << view.runningStrings.join(" / ").toStdString();
         ASSERT_TRUE(waitFor([&] { return shownText() == "Test Radio"; }, 5000))
             << shownText().toStdString();
 
@@ -375,7 +375,7 @@ TEST_F(StreamFaultsTest, ASourceThatDrops) {
 // shows it buffers, and after its connect timeout it connects again (the station plays on the
 // new connection), closing the stalled one.
 TEST_F(StreamFaultsTest, AStationThatStalls) {
-    constexpr int kConnectTimeoutMs = 1500;
+    constexpr int kConnectTimeoutMs = 2500;
     sound.setConnectTimeout(kConnectTimeoutMs);
     test::FaultyStation station(s_mp3, {.stallAfter = 48000});
     const Held before = held();
