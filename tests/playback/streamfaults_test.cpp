@@ -29,8 +29,9 @@ using namespace qor;
 
 namespace {
 
-// The sanitizers slow everything down, the event loop's own work included.
-constexpr int kMaxStallMs = test::deadline(100);
+// Under the sanitizers, whose full unwinding on every allocation slows the event loop's own
+// work (building a pipeline most) to a few hundred milliseconds, the limit catches a freeze.
+constexpr int kMaxStallMs = test::kSlowdown > 1 ? 1000 : 100;
 const QString kStreamError = QStringLiteral("Ошибка открытия потокового аудио");
 const QString kConnecting = QStringLiteral("Соединение...");
 const QString kBuffering = QStringLiteral("Буферизация...");
