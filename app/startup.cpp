@@ -142,6 +142,7 @@ int runPlayer(char** argv, const CommandLine& line) {
                              mainWindow.bringToFront();
                      });
 
+    TerminationSignals termination;
     // The close button, Exit, a termination signal and a logout all end here.
     QObject::connect(&mainWindow, &MainWindow::closeRequested, &app, [&] {
         engine.saveCurrentTrack();
@@ -154,14 +155,20 @@ int runPlayer(char** argv, const CommandLine& line) {
             file.save(document);
         }
         playlistWindow.hide();
+        recovery.flush();
         const QStringList unsaved = tabs.saveAtExit(state.PlsCur);
         recovery.finish(unsaved.isEmpty());
-        if (!unsaved.isEmpty())
-            QMessageBox::warning(nullptr, QLatin1StringView(kAppTitle),
-                                 unsavedPlaylistsMessage(unsaved));
+        if (!unsaved.isEmpty()) {
+            // The lists wait in the recovery copy; an ending session must not wait for an answer.
+            QMessageBox box(QMessageBox::Warning, QLatin1StringView(kAppTitle),
+                            unsavedPlaylistsMessage(unsaved));
+            QObject::connect(&termination, &TerminationSignals::terminationRequested, &box,
+                             &QDialog::reject);
+            QObject::connect(&app, &QGuiApplication::commitDataRequest, &box, &QDialog::reject);
+            box.exec();
+        }
         QApplication::quit();
     });
-    TerminationSignals termination;
     if (const auto failure = soundStarted.get()) {
         // Nobody may be there to answer the box (a session without sound, ending): a
         // termination signal or a logout answers it, and the player ends as it would have.

@@ -9,8 +9,10 @@
 #include "playlist/tracklist.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -128,7 +130,7 @@ bool PlaylistRecovery::begin() {
         return false;
     const QDir dir(folder());
     const bool endedUncleanly = dir.exists(kMarker);
-    m_keeping = config().readBool(setting::Playlist::SavePlaylist, true);
+    m_keeping = keepsLists();
     const bool recovered = m_keeping && endedUncleanly && recover();
     if (!m_keeping)
         removeLists(dir.path());
@@ -147,6 +149,7 @@ bool PlaylistRecovery::begin() {
     });
     connect(&m_tabs, &PlaylistTabs::tabRemoved, this, &PlaylistRecovery::changed);
     connect(&m_tabs, &PlaylistTabs::captionChanged, this, &PlaylistRecovery::changed);
+    connect(&m_tabs, &PlaylistTabs::activeChanged, this, &PlaylistRecovery::changed);
     m_active = true;
     return recovered;
 }
@@ -159,9 +162,17 @@ bool PlaylistRecovery::recover() {
     const std::optional<Index> index = parseIndex(indexFile.readAll());
     if (!index)
         return false;
+    const QDateTime copied = QFileInfo(indexFile).lastModified();
+    const QDir saved(ProgramFolder::current().playlistFolder());
     QList<PlaylistTabs::SavedTab> tabs;
     for (const Tab& tab : index->tabs) {
-        std::optional<QList<QString>> entries = playlistfile::load(dir.filePath(tab.file));
+        // Saved after the copy was taken: by a close whose other lists could not be saved.
+        const QFileInfo own(saved.filePath(tab.caption + QStringLiteral(".qorp")));
+        std::optional<QList<QString>> entries;
+        if (own.lastModified() > copied)
+            entries = playlistfile::load(own.filePath());
+        if (!entries)
+            entries = playlistfile::load(dir.filePath(tab.file));
         // The copy is of one moment or not used at all: the saved lists are whole.
         if (!entries)
             return false;
@@ -170,20 +181,30 @@ bool PlaylistRecovery::recover() {
     return m_tabs.replaceTabs(std::move(tabs), index->active);
 }
 
+bool PlaylistRecovery::keepsLists() const {
+    return config().readBool(setting::Playlist::SavePlaylist, true);
+}
+
+void PlaylistRecovery::flush() {
+    if (!m_active)
+        return;
+    m_delay.stop();
+    writeNow();
+    m_writer.waitForDone();
+}
+
 void PlaylistRecovery::finish(bool listsSaved) {
     if (!m_active)
         return;
     m_active = false;
     m_delay.stop();
     disconnect(&m_tabs, nullptr, this, nullptr);
-    if (!listsSaved && m_keeping) {
-        // The last edits may be younger than the last copy; this is their one chance.
-        m_files.clear();
-        writeNow();
-    }
     m_writer.waitForDone();
-    if (listsSaved)
+    if (listsSaved) {
+        // The mark first: without it, whatever of the copy is left is never taken back.
+        QFile::remove(QDir(folder()).filePath(kMarker));
         QDir(folder()).removeRecursively();
+    }
 }
 
 void PlaylistRecovery::watch(TrackList* list) {
@@ -217,7 +238,7 @@ void PlaylistRecovery::changed() {
 
 void PlaylistRecovery::writeNow() {
     // The options window may have changed the user's mind since the last write.
-    if (!config().readBool(setting::Playlist::SavePlaylist, true)) {
+    if (!keepsLists()) {
         if (m_keeping)
             removeCopy();
         m_keeping = false;
@@ -255,9 +276,12 @@ void PlaylistRecovery::removeCopy() {
 }
 
 void PlaylistRecovery::jobDone(bool ok) {
-    // Which list files made it is unknown: the next write, at the next change, has them all.
-    if (!ok)
+    if (!ok) {
+        // Which list files made it is unknown: the next write has them all, and comes without
+        // waiting for another edit (the disk may have room again by then).
         m_files.clear();
+        changed();
+    }
     Q_EMIT written(ok);
 }
 

@@ -56,8 +56,12 @@ public:
     // returns true then, for the player to say so. Marks this run as running and starts
     // keeping copies. Does nothing in a read-only program folder.
     bool begin();
-    // When the player closes, after the lists were saved. listsSaved false (a full disk)
-    // keeps the copy and the mark, so the next start still recovers what could not be saved.
+    // When the player closes, before the lists are saved: the copy takes the last edits, so
+    // that an end between the save and finish() finds the copy as new as the lists.
+    void flush();
+    // After the lists were saved. listsSaved false (a full disk) keeps the copy and the mark,
+    // so the next start still recovers what could not be saved; a list that was saved is
+    // newer than the copy, and the recovery takes it from its own file.
     void finish(bool listsSaved);
 
     static QString folder();
@@ -68,6 +72,7 @@ Q_SIGNALS:
 
 private:
     bool recover();
+    bool keepsLists() const;
     void watch(TrackList* list);
     void changed();
     void writeNow();

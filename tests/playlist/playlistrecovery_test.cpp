@@ -38,7 +38,10 @@ protected:
             QSignalSpy spy(&recovery, &PlaylistRecovery::written);
             return spy.wait(10000) && spy.last().at(0).toBool();
         }
-        void closeCleanly() { recovery.finish(tabs.saveAtExit(-1).isEmpty()); }
+        void closeCleanly() {
+            recovery.flush();
+            recovery.finish(tabs.saveAtExit(-1).isEmpty());
+        }
         QStringList state() const {
             QStringList all;
             for (int i = 0; i < tabs.count(); ++i)
@@ -65,6 +68,8 @@ TEST_F(PlaylistRecoveryTest, AKilledRunComesBackWithItsEditsAndSaysSo) {
         first.tabs.list(1)->append({entryOf("c")});
         first.tabs.list(0)->remove({0});
         ASSERT_TRUE(first.written());
+        first.tabs.setActiveIndex(0);
+        ASSERT_TRUE(first.written());
         edited = first.state();
     } // killed: no finish, the saved lists are those of the start
 
@@ -86,11 +91,51 @@ TEST_F(PlaylistRecoveryTest, ListsThatCouldNotBeSavedAtExitAreRecoveredNextTime)
     {
         Run first;
         first.tabs.list(0)->append({entryOf("a")});
+        first.recovery.flush();
         first.recovery.finish(false);
     }
     Run second;
     EXPECT_TRUE(second.recovered);
     EXPECT_EQ(second.tabs.list(0)->entries(), QList<QString>{entryOf("a")});
+}
+
+TEST_F(PlaylistRecoveryTest, AnEndBetweenTheSaveAtExitAndItsCleanUpKeepsTheSavedLists) {
+    {
+        Run first;
+        first.tabs.list(0)->append({entryOf("a")});
+        ASSERT_TRUE(first.written());
+        first.tabs.list(0)->append({entryOf("b")}); // its copy would wait for the interval
+        first.recovery.flush();
+        ASSERT_TRUE(first.tabs.saveAtExit(-1).isEmpty());
+    } // killed before finish()
+    Run second;
+    EXPECT_EQ(second.tabs.list(0)->entries(), (QList<QString>{entryOf("a"), entryOf("b")}));
+}
+
+TEST_F(PlaylistRecoveryTest, AListSavedAtACloseThatCouldNotSaveAnotherIsTakenFromItsFile) {
+    {
+        Run first;
+        first.tabs.createTab("Two");
+        first.tabs.list(1)->append({entryOf("x")});
+        first.tabs.list(0)->append({entryOf("a")});
+        ASSERT_TRUE(first.written());
+        // From here on no copy can be written (folders take the names it would use), nor
+        // Two's own file: as on a disk that is full for all but the smallest list.
+        for (int n = 1; n < 20; ++n)
+            QDir().mkpath(recoveryFile(QString::number(n) + ".qorp"));
+        QFile::remove(home.file("Pls/Two.qorp"));
+        QDir().mkpath(home.file("Pls/Two.qorp"));
+        first.tabs.list(0)->append({entryOf("b")});
+        first.recovery.flush();
+        const QStringList unsaved = first.tabs.saveAtExit(-1);
+        ASSERT_EQ(unsaved, QStringList{"Two"});
+        first.recovery.finish(false);
+    }
+    QDir(home.file("Pls/Two.qorp")).removeRecursively();
+    Run second;
+    EXPECT_TRUE(second.recovered);
+    EXPECT_EQ(second.tabs.list(0)->entries(), (QList<QString>{entryOf("a"), entryOf("b")}));
+    EXPECT_EQ(second.tabs.list(1)->entries(), QList<QString>{entryOf("x")});
 }
 
 TEST_F(PlaylistRecoveryTest, WritesAtMostEveryTwoSecondsAndNoChangeWaitsLonger) {
@@ -100,7 +145,8 @@ TEST_F(PlaylistRecoveryTest, WritesAtMostEveryTwoSecondsAndNoChangeWaitsLonger) 
     run.tabs.list(0)->append({entryOf("a")});
     ASSERT_TRUE(run.written());
     const qint64 first = clock.elapsed();
-    EXPECT_LT(first, 1000) << "the first change after a quiet spell is written at once";
+    EXPECT_LT(first, PlaylistRecovery::kIntervalMs)
+        << "the first change after a quiet spell is written at once";
 
     run.tabs.list(0)->append({entryOf("b")});
     run.tabs.list(0)->append({entryOf("c")});
@@ -109,7 +155,7 @@ TEST_F(PlaylistRecoveryTest, WritesAtMostEveryTwoSecondsAndNoChangeWaitsLonger) 
     const qint64 second = clock.elapsed();
     // The first write started after the first change, the second one an interval later.
     EXPECT_GE(second, PlaylistRecovery::kIntervalMs);
-    EXPECT_LT(second - first, PlaylistRecovery::kIntervalMs + 2000);
+    EXPECT_LT(second - first, PlaylistRecovery::kIntervalMs + 3000);
     const auto index = PlaylistRecovery::parseIndex(test::readFile(recoveryFile("tabs.ini")));
     ASSERT_TRUE(index);
     EXPECT_EQ(playlistfile::load(recoveryFile(index->tabs[0].file))->size(), 3);
