@@ -1,6 +1,7 @@
 #include "core/atomicsave.h"
 
 #include <QSaveFile>
+#include <unistd.h>
 
 namespace qor {
 
@@ -12,8 +13,10 @@ bool saveAtomically(const QString& path, const QByteArray& bytes,
     // old file's place and the save would be reported done.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
+    // commit() syncs too, but takes no notice of a failure there, where network file systems
+    // and quotas may report one.
     if ((permissions && !file.setPermissions(permissions)) || file.write(bytes) != bytes.size() ||
-        !file.flush()) {
+        !file.flush() || ::fsync(file.handle()) != 0) {
         file.cancelWriting();
         return false;
     }

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/mount.h>
 
 using namespace qor;
@@ -20,7 +21,10 @@ class FullDisk : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        if (::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0,
+        // In a mount namespace of this test's own, so a test that dies leaves no mount behind.
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0,
                     "size=64k,mode=0700") != 0)
             GTEST_SKIP() << "mounting a tmpfs takes root (CAP_SYS_ADMIN): " << strerror(errno);
         mounted = true;
