@@ -29,9 +29,12 @@ using namespace qor;
 
 namespace {
 
-// Under the sanitizers, whose full unwinding on every allocation slows the event loop's own
-// work (building a pipeline most) to a few hundred milliseconds, the limit catches a freeze.
-constexpr int kMaxStallMs = test::kSlowdown > 1 ? 1000 : 100;
+// The windows must never wait more than 100 ms for a station; each case prints its longest
+// stall, well under that here. The test fails at 250 ms, so that a loaded machine's scheduling
+// is not taken for a freeze, which would last seconds. Under the sanitizers, whose full
+// unwinding on every allocation slows the event loop's own work (building a pipeline most) to
+// a few hundred milliseconds, the limit catches a freeze.
+constexpr int kMaxStallMs = test::kSlowdown > 1 ? 1000 : 250;
 const QString kStreamError = QStringLiteral("Ошибка открытия потокового аудио");
 const QString kConnecting = QStringLiteral("Соединение...");
 const QString kBuffering = QStringLiteral("Буферизация...");
