@@ -762,7 +762,7 @@ RunSize runSize() {
     bool seedGiven = false;
     const int cycles = qEnvironmentVariableIntValue("QOR_KILL_CYCLES", &cyclesGiven);
     const quint32 seed = qEnvironmentVariable("QOR_KILL_SEED").toUInt(&seedGiven);
-    RunSize size = kSlowdown > 1 ? RunSize{{7, 1009}, 1} : RunSize{{7, 1009, 31337}, 3};
+    RunSize size{{7, 1009}, kSlowdown > 1 ? 1 : 4};
     if (seedGiven)
         size.seeds = {seed};
     if (cyclesGiven && cycles > 0)
