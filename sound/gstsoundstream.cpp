@@ -275,6 +275,10 @@ GstSoundStream::~GstSoundStream() {
 }
 
 void GstSoundStream::handleMessage(GstMessage* message) {
+    // Between a failed attempt and the next the pipeline stands stopped: whatever arrives now
+    // was posted by the attempt that failed, and must not make it look ready.
+    if (m_reconnectTimer.isActive())
+        return;
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ERROR: {
         GError* error = nullptr;
