@@ -31,6 +31,9 @@ logs=$(mktemp -d "${TMPDIR:-/tmp}/qor-kill-long.XXXXXX")
 per_job=$(((cycles + jobs - 1) / jobs))
 started=$(date +%s)
 pids=()
+# An interrupted run takes its tests (and their players and Xvfb) with it.
+trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
+trap 'exit 130' INT TERM
 for ((job = 0; job < jobs; job++)); do
   QOR_KILL_CYCLES=$per_job QOR_KILL_SEED=$((seed + job)) \
     "$build/bin/qor_kill_e2e_tests" --gtest_filter='KillTest.*' >"$logs/run$job.log" 2>&1 &
@@ -42,7 +45,7 @@ for pid in "${pids[@]}"; do
 done
 
 # The test's "[ totals   ] key=value ..." lines, summed (times: the longest) over the runs.
-grep -h '^\[ totals   \]' "$logs"/run*.log | awk -v seconds=$(($(date +%s) - started)) \
+{ grep -h '^\[ totals   \]' "$logs"/run*.log || true; } | awk -v seconds=$(($(date +%s) - started)) \
   -v seed="$seed" -v jobs="$jobs" '
   {
     for (i = 4; i <= NF; i++) {

@@ -41,9 +41,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A change sent this long before a kill must be in the copy: the copy's interval, and a second
-// for the player to take the change in on a loaded machine.
+// for the player to take the change in on a loaded machine (more under the sanitizers).
 constexpr int kMarginMs = 1000;
-constexpr int kRequiredAgeMs = PlaylistRecovery::kIntervalMs + kMarginMs;
+constexpr int kRequiredAgeMs = PlaylistRecovery::kIntervalMs + kMarginMs * kSlowdown;
 // Keys bound in the settings the test starts from (virtual key codes: F5, F6, Delete, F7).
 constexpr int kMoveUpKey = 116;
 constexpr int kMoveDownKey = 117;
