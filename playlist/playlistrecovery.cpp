@@ -84,7 +84,9 @@ std::optional<PlaylistRecovery::Index> PlaylistRecovery::parseIndex(const QByteA
         tab.caption = document.value(kSection, numbered(u"Caption", n)).value_or(QString());
         tab.file = document.value(kSection, numbered(u"File", n)).value_or(QString());
         tab.topIndex = std::max(0, document.integer(kSection, numbered(u"TopIndex", n), 0));
-        if (tab.caption.isEmpty() || !isListFileName(tab.file))
+        // A caption names a file in Pls/ too: one that could not be a tab's is not ours.
+        if (tab.caption.isEmpty() || tab.caption.contains(u'/') || tab.caption == u"." ||
+            tab.caption == u".." || !isListFileName(tab.file))
             return std::nullopt;
         index.tabs.append(tab);
     }

@@ -44,7 +44,8 @@ public:
         int active = 0;
     };
     // tabs.ini as written by this class; nothing when it is not one (a name that is not a
-    // list file of the folder, no tab at all). Pure: no file is read.
+    // list file of the folder, a caption that could not name a file in Pls/, no tab at all).
+    // Pure: no file is read.
     static std::optional<Index> parseIndex(const QByteArray& bytes);
     static QByteArray encodeIndex(const Index& index);
 

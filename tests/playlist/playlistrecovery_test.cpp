@@ -218,6 +218,8 @@ TEST(PlaylistRecoveryIndex, ReadsWhatItWroteAndRefusesWhatItCouldNotHaveWritten)
         {head + "File1=../Default.qorp\n", false},
         {head + "File1=/etc/passwd\n", false},
         {head + "File1=1.txt\n", false},
+        {"[Recovery]\nCount=1\nCaption1=../../x\nFile1=1.qorp\n", false},
+        {"[Recovery]\nCount=1\nCaption1=..\nFile1=1.qorp\n", false},
         {"[Recovery]\nCount=2\nCaption1=a\nFile1=1.qorp\n", false},
     };
     for (const auto& [text, taken] : cases) {
