@@ -148,20 +148,22 @@ int runPlayer(char** argv, const CommandLine& line) {
         engine.saveCurrentTrack();
         engine.shutDown();
         mainWindow.hide();
+        QString unsavedSettings;
         if (!ProgramFolder::current().isReadOnly()) {
             IniFile file = config();
             IniDocument document = file.load();
             writeExitSettings(document, mainWindow.exitSettings());
-            file.save(document);
+            if (!file.save(document))
+                unsavedSettings = file.path();
         }
         playlistWindow.hide();
         recovery.flush();
         const QStringList unsaved = tabs.saveAtExit(state.PlsCur);
         recovery.finish(unsaved.isEmpty());
-        if (!unsaved.isEmpty()) {
+        if (!unsaved.isEmpty() || !unsavedSettings.isEmpty()) {
             // The lists wait in the recovery copy; an ending session must not wait for an answer.
             QMessageBox box(QMessageBox::Warning, QLatin1StringView(kAppTitle),
-                            unsavedPlaylistsMessage(unsaved));
+                            unsavedAtExitMessage(unsaved, unsavedSettings));
             QObject::connect(&termination, &TerminationSignals::terminationRequested, &box,
                              &QDialog::reject);
             QObject::connect(&app, &QGuiApplication::commitDataRequest, &box, &QDialog::reject);

@@ -42,4 +42,13 @@ QString unsavedPlaylistsMessage(const QStringList& captions) {
     return withNames(uiText(texts::Playlist::CantSavePlaylists), captions);
 }
 
+QString unsavedAtExitMessage(const QStringList& captions, const QString& settingsFile) {
+    QStringList parts;
+    if (!captions.isEmpty())
+        parts.append(unsavedPlaylistsMessage(captions));
+    if (!settingsFile.isEmpty())
+        parts.append(withNames(uiText(texts::Playlist::CantSaveSettings), {settingsFile}));
+    return parts.join(QStringLiteral("\n\n"));
+}
+
 } // namespace qor

@@ -24,5 +24,8 @@ QString refusedPlaylistMessage(const QString& path, PlaylistRefusal why);
 // Playlists whose files could not be written (a full disk, a file where Pls/ should be), by
 // their captions.
 QString unsavedPlaylistsMessage(const QStringList& captions);
+// What could not be saved when the player closed: the playlists by their captions, and the
+// settings file when it could not be written (an empty path when it was).
+QString unsavedAtExitMessage(const QStringList& captions, const QString& settingsFile);
 
 } // namespace qor

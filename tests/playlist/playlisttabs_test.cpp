@@ -336,6 +336,12 @@ TEST_F(PlaylistTabsTest, PlaylistsThatCannotBeSavedAreNamed) {
     for (int i = 1; i <= 20; ++i)
         many << QString::number(i);
     EXPECT_TRUE(unsavedPlaylistsMessage(many).endsWith("\n12\n\u2026"));
+
+    const QString settings = uiText(texts::Playlist::CantSaveSettings) + "\n\n/c/QOR.ini";
+    EXPECT_EQ(unsavedAtExitMessage(failed, {}), unsavedPlaylistsMessage(failed));
+    EXPECT_EQ(unsavedAtExitMessage({}, "/c/QOR.ini"), settings);
+    EXPECT_EQ(unsavedAtExitMessage(failed, "/c/QOR.ini"),
+              unsavedPlaylistsMessage(failed) + "\n\n" + settings);
 }
 
 TEST_F(PlaylistTabsTest, DamagedSettingsStillRestore) {
