@@ -607,8 +607,10 @@ void TForm8::savePicture() {
         dialog->selectNameFilter(filters[3]);
     else
         dialog->selectNameFilter(filters[2]);
-    connect(dialog, &QFileDialog::fileSelected, this,
-            [data](const QString& file) { saveAtomically(file, data); });
+    connect(dialog, &QFileDialog::fileSelected, this, [this, data](const QString& file) {
+        if (!saveAtomically(file, data))
+            tell(QMessageBox::Warning, uiText(texts::Tags::CantSavePicture) + u'\n' + file);
+    });
     dialog->open();
 }
 

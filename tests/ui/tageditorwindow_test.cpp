@@ -581,6 +581,18 @@ TEST_F(TagEditorTest, ThePictureIsSavedAsItIs) {
     Q_EMIT dialog->fileSelected(saved);
     dialog->close();
     EXPECT_EQ(test::readFile(saved), coverJpeg());
+    EXPECT_EQ(editor.message(), nullptr);
+
+    // Into a folder that is not there: nothing is written, and the user is told.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    editor.savePictureAction()->trigger();
+    dialog = editor.findChild<QFileDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    const QString nowhere = home.file("gone/cover.jpeg");
+    Q_EMIT dialog->fileSelected(nowhere);
+    ASSERT_NE(editor.message(), nullptr);
+    EXPECT_EQ(editor.message()->text(), "Не удалось сохранить картинку:\n" + nowhere);
+    EXPECT_FALSE(QFile::exists(nowhere));
 }
 
 // A read-only bind mount in a private mount namespace stands for a CD: the save is refused
