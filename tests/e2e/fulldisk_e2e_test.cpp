@@ -7,6 +7,7 @@
 #include "playlist/entry.h"
 #include "playlist/playlistfile.h"
 #include "playlist/playlistrecovery.h"
+#include "startingsettings.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -101,14 +102,8 @@ TEST_F(PlayerUnderX, OnAFullDiskItNamesTheUnsavedListsKeepsTheOldFilesAndRecover
                         "sine", QString::number(300 * i)});
     }
     // Two saved lists, and the box's texts in English.
-    IniFile settingsFile(disk + "/QOR.ini");
-    ASSERT_TRUE(writeDefaultConfig(settingsFile));
-    IniDocument settings = settingsFile.load();
-    settings.setValue(u"Language", u"Current", u"English.lng");
-    settings.setValue(u"Playlists", u"PlsCount", u"2");
-    settings.setValue(u"Playlists", u"Pls2", u"Second");
-    settings.setValue(u"Fading effect", u"General", u"0");
-    ASSERT_TRUE(settingsFile.save(settings));
+    ASSERT_TRUE(writeStartingSettings(
+        disk + "/QOR.ini", {{u"Playlists", u"PlsCount", "2"}, {u"Playlists", u"Pls2", "Second"}}));
     const auto line = [](const QString& file) {
         return file + QStringLiteral("|||10:00|64|8|Mono");
     };

@@ -8,6 +8,7 @@
 #include "playlist/entry.h"
 #include "playlist/playlistfile.h"
 #include "playlist/playlistrecovery.h"
+#include "startingsettings.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -432,21 +433,17 @@ protected:
     Lists freshHome() {
         QDir(home.path()).removeRecursively();
         QDir().mkpath(home.filePath("Pls"));
-        IniFile file(home.filePath("QOR.ini"));
-        EXPECT_TRUE(writeDefaultConfig(file));
-        IniDocument settings = file.load();
-        settings.setValue(u"Language", u"Current", u"English.lng");
-        // A playlist file handed over becomes a tab of its own and nothing else.
-        settings.setValue(u"Playlist", u"CreateNew", u"1");
-        settings.setValue(u"Playlist", u"ModCurr", u"0");
-        settings.setValue(u"Playlist", u"DelCurr", u"0");
-        settings.setValue(u"Playlist", u"SavePlaylist", u"1");
-        settings.setValue(u"HotKeys", u"MoveUp", QString::number(kMoveUpKey));
-        settings.setValue(u"HotKeys", u"MoveDown", QString::number(kMoveDownKey));
-        settings.setValue(u"HotKeys", u"DelSelected", QString::number(kDeleteKey));
-        settings.setValue(u"HotKeys", u"InvertPls", QString::number(kInvertKey));
-        settings.setValue(u"Fading effect", u"General", u"0");
-        EXPECT_TRUE(file.save(settings));
+        EXPECT_TRUE(writeStartingSettings(
+            home.filePath("QOR.ini"),
+            {// A playlist file handed over becomes a tab of its own and nothing else.
+             {u"Playlist", u"CreateNew", "1"},
+             {u"Playlist", u"ModCurr", "0"},
+             {u"Playlist", u"DelCurr", "0"},
+             {u"Playlist", u"SavePlaylist", "1"},
+             {u"HotKeys", u"MoveUp", QString::number(kMoveUpKey)},
+             {u"HotKeys", u"MoveDown", QString::number(kMoveDownKey)},
+             {u"HotKeys", u"DelSelected", QString::number(kDeleteKey)},
+             {u"HotKeys", u"InvertPls", QString::number(kInvertKey)}}));
         const QStringList start{m_files[0], m_files[1], m_files[2]};
         writeList(home.filePath("Pls/Default.qorp"), start);
         Lists lists;
