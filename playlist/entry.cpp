@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace qor::entry {
 
@@ -138,9 +139,31 @@ QString displayTitle(QStringView line) {
 }
 
 qsizetype prefixLookup(const QList<QString>& entries, QStringView text) {
-    for (qsizetype i = 0; i < entries.size(); ++i)
-        if (QStringView(entries[i]).startsWith(text, Qt::CaseInsensitive))
+    const qsizetype length = text.size();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QStringView line(entries[i]);
+        if (line.size() < length)
+            continue;
+        // The entries of a list mostly share their first characters (the music folder) with
+        // the text: those are passed by plain comparison, and only the rest is folded for case.
+        // The split point stays off the middle of a surrogate pair, so each character is
+        // compared whole.
+        qsizetype same = 0;
+        while (same < length && line[same] == text[same])
+            ++same;
+        if (same == length)
             return i;
+        // Two ASCII characters are equal without regard to case only as letters of one case.
+        const char16_t a = line[same].unicode();
+        const char16_t b = text[same].unicode();
+        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? c + 32 : c; };
+        if (a < 0x80 && b < 0x80 && lower(a) != lower(b))
+            continue;
+        if (same > 0 && line[same - 1].isHighSurrogate())
+            --same;
+        if (line.sliced(same, length - same).compare(text.sliced(same), Qt::CaseInsensitive) == 0)
+            return i;
+    }
     return -1;
 }
 
@@ -162,24 +185,50 @@ QString formatSampleRate(int hertz) {
     return text;
 }
 
-QString totalTime(const QList<QString>& entries) {
-    qint64 minutes = 0;
-    qint64 seconds = 0;
+TimeSum timeOf(QStringView line) {
+    const QStringView time = fieldView(line, Field::Time);
+    const qsizetype colon = time.indexOf(u':');
+    if (colon < 0)
+        return {};
+    const auto m = number(time.left(colon));
+    const auto s = number(time.mid(colon + 1));
+    if (!m || !s)
+        return {};
+    return {*m, *s};
+}
+
+TimeSum timeSum(const QList<QString>& entries) {
+    // Copies of a line that share its text (a loaded list's) are read once: a small table keeps
+    // the times of the texts seen last.
+    struct Seen {
+        const QChar* text = nullptr;
+        qsizetype size = 0;
+        TimeSum time;
+    };
+    constexpr std::size_t kSlots = 1 << 14;
+    std::vector<Seen> seen(entries.size() > qsizetype(kSlots) ? kSlots : 0);
+    TimeSum sum;
     for (const QString& line : entries) {
-        const QString time = GetTrackInfo(line, u"time");
-        const qsizetype colon = time.indexOf(u':');
-        if (colon < 0)
+        if (seen.empty()) {
+            sum += timeOf(line);
             continue;
-        const auto m = number(QStringView(time).left(colon));
-        const auto s = number(QStringView(time).mid(colon + 1));
-        if (!m || !s)
-            continue;
-        minutes += *m;
-        seconds += *s;
+        }
+        Seen& slot = seen[(quintptr(line.constData()) >> 4) % kSlots];
+        if (slot.text != line.constData() || slot.size != line.size())
+            slot = {line.constData(), line.size(), timeOf(line)};
+        sum += slot.time;
     }
-    minutes += seconds / 60;
+    return sum;
+}
+
+QString formatTimeSum(TimeSum sum) {
+    const qint64 minutes = sum.minutes + sum.seconds / 60;
     return twoDigits(minutes / 60) + u':' + twoDigits(minutes % 60) + u':' +
-           twoDigits(seconds % 60);
+           twoDigits(sum.seconds % 60);
+}
+
+QString totalTime(const QList<QString>& entries) {
+    return formatTimeSum(timeSum(entries));
 }
 
 } // namespace qor::entry

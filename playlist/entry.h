@@ -70,6 +70,28 @@ QString formatSampleRate(int hertz);
 // before its colon and seconds after it; a time that is not of that form counts as nothing.
 QString totalTime(const QList<QString>& entries);
 
+// The same total in parts, which a list keeps up as entries come and go: the minutes and the
+// seconds of the times counted, each summed on its own.
+struct TimeSum {
+    qint64 minutes = 0;
+    qint64 seconds = 0;
+    TimeSum& operator+=(TimeSum other) {
+        minutes += other.minutes;
+        seconds += other.seconds;
+        return *this;
+    }
+    TimeSum& operator-=(TimeSum other) {
+        minutes -= other.minutes;
+        seconds -= other.seconds;
+        return *this;
+    }
+};
+// One entry's time; nothing for a time that is not of the form counted.
+TimeSum timeOf(QStringView entry);
+TimeSum timeSum(const QList<QString>& entries);
+// As totalTime shows it.
+QString formatTimeSum(TimeSum sum);
+
 } // namespace entry
 
 } // namespace qor

@@ -5,7 +5,9 @@
 #include <QCollator>
 #include <QSet>
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
+#include <vector>
 
 namespace qor::listediting {
 
@@ -45,24 +47,91 @@ QString sortKey(QStringView line, SortKey key) {
     return {};
 }
 
-QList<QString> sorted(const QList<QString>& entries, SortKey key) {
+namespace {
+
+// Where a text seen last is kept by its address: copies of a line share one text (a loaded
+// list's do), so most repeats are found without a look at their characters.
+template <typename Value> class SharedTextTable {
+public:
+    explicit SharedTextTable(qsizetype entries)
+        : m_slots(entries > 4096 ? kSlots : 0) {}
+    // The slot of the line's text when it holds that text, else null.
+    Value* find(const QString& line) {
+        if (m_slots.empty())
+            return nullptr;
+        Slot& slot = slotOf(line);
+        return slot.text == line.constData() && slot.size == line.size() ? &slot.value : nullptr;
+    }
+    void put(const QString& line, Value value) {
+        if (!m_slots.empty())
+            slotOf(line) = {line.constData(), line.size(), value};
+    }
+
+private:
+    static constexpr std::size_t kSlots = 1 << 15;
+    struct Slot {
+        const QChar* text = nullptr;
+        qsizetype size = 0;
+        Value value{};
+    };
+    Slot& slotOf(const QString& line) {
+        return m_slots[(quintptr(line.constData()) >> 4) % kSlots];
+    }
+    std::vector<Slot> m_slots;
+};
+
+} // namespace
+
+QList<QString> sorted(const QList<QString>& entries, SortKey key,
+                      const std::atomic<bool>* cancelled) {
+    const auto stop = [cancelled] {
+        return cancelled && cancelled->load(std::memory_order_relaxed);
+    };
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(false);
-    // One collation key per entry, so the sort compares prepared keys only.
+    // One collation key per distinct text (copies that share a text share its key), so the sort
+    // compares prepared keys only, and few of them: the entries themselves are then placed by
+    // their key's rank, in one pass that keeps the order of equal keys.
+    const auto n = std::size_t(entries.size());
+    std::vector<std::uint32_t> group(n);
     std::vector<QCollatorSortKey> keys;
-    keys.reserve(std::size_t(entries.size()));
-    for (const QString& line : entries)
+    SharedTextTable<std::uint32_t> known(entries.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const QString& line = entries[qsizetype(i)];
+        if (const std::uint32_t* found = known.find(line)) {
+            group[i] = *found;
+            continue;
+        }
+        if (i % 1024 == 0 && stop())
+            return {};
+        group[i] = std::uint32_t(keys.size());
+        known.put(line, group[i]);
         keys.push_back(collator.sortKey(sortKey(line, key)));
-    std::vector<qsizetype> order(std::size_t(entries.size()));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) {
-        return keys[std::size_t(a)].compare(keys[std::size_t(b)]) < 0;
+    }
+    std::vector<std::uint32_t> order(keys.size());
+    std::iota(order.begin(), order.end(), 0U);
+    // Once cancelled, every comparison says "not less": the sort runs out at once.
+    std::sort(order.begin(), order.end(), [&keys, &stop](std::uint32_t a, std::uint32_t b) {
+        return !stop() && keys[a].compare(keys[b]) < 0;
     });
-    QList<QString> result;
-    result.reserve(entries.size());
-    for (const qsizetype i : order)
-        result.append(entries[i]);
+    if (stop())
+        return {};
+    std::vector<std::uint32_t> rank(keys.size());
+    std::uint32_t ranks = 0;
+    for (std::size_t j = 0; j < order.size(); ++j) {
+        if (j > 0 && keys[order[j - 1]].compare(keys[order[j]]) != 0)
+            ++ranks;
+        rank[order[j]] = ranks;
+    }
+    // Counting places by rank, in the entries' order within each.
+    std::vector<std::size_t> place(std::size_t(ranks) + 2, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        ++place[rank[group[i]] + 1];
+    std::partial_sum(place.begin(), place.end(), place.begin());
+    QList<QString> result(entries.size());
+    for (std::size_t i = 0; i < n; ++i)
+        result[qsizetype(place[rank[group[i]]]++)] = entries[qsizetype(i)];
     return result;
 }
 
@@ -74,21 +143,35 @@ QList<QString> reversed(QList<QString> entries) {
 QList<QString> shuffled(QList<QString> entries, std::mt19937& random) {
     if (entries.size() < 2)
         return entries;
+    // The swaps are made on row numbers, four bytes each, and the entries then taken once in
+    // their new order: a million random swaps of the entries themselves miss the cache each.
+    std::vector<std::uint32_t> order(std::size_t(entries.size()));
+    std::iota(order.begin(), order.end(), 0U);
     std::uniform_int_distribution<qsizetype> anywhere(0, entries.size() - 1);
-    for (qsizetype i = 0; i < entries.size(); ++i)
-        entries.swapItemsAt(i, anywhere(random));
-    return entries;
+    for (std::size_t i = 0; i < order.size(); ++i)
+        std::swap(order[i], order[std::size_t(anywhere(random))]);
+    QList<QString> result;
+    result.reserve(entries.size());
+    for (const std::uint32_t from : order)
+        result.append(entries[from]);
+    return result;
 }
 
 QList<QString> withoutDuplicates(const QList<QString>& entries) {
+    // A text met again at the same address is a copy already seen; only new addresses are
+    // looked up by their characters.
+    SharedTextTable<bool> copies(entries.size());
     QSet<QString> seen;
-    seen.reserve(entries.size());
     QList<QString> result;
-    for (const QString& line : entries)
-        if (!seen.contains(line)) {
-            seen.insert(line);
-            result.append(line);
-        }
+    for (const QString& line : entries) {
+        if (copies.find(line))
+            continue;
+        copies.put(line, true);
+        if (seen.contains(line))
+            continue;
+        seen.insert(line);
+        result.append(line);
+    }
     return result;
 }
 

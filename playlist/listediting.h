@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <atomic>
 #include <functional>
 #include <random>
 
@@ -16,8 +17,10 @@ enum class SortKey { Artist, Title, Duration, FileName, Format, Bitrate, Sampler
 QString sortKey(QStringView entry, SortKey key);
 
 // Ascending by the key, without regard to case by the locale's collation; equal keys keep their
-// order.
-QList<QString> sorted(const QList<QString>& entries, SortKey key);
+// order. Safe on any thread. When cancelled turns true meanwhile, it stops early and gives an
+// empty list.
+QList<QString> sorted(const QList<QString>& entries, SortKey key,
+                      const std::atomic<bool>* cancelled = nullptr);
 
 QList<QString> reversed(QList<QString> entries);
 

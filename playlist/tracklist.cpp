@@ -29,8 +29,14 @@ QVariant TrackList::data(const QModelIndex& index, int role) const {
 }
 
 void TrackList::setEntries(QList<QString> entries) {
+    m_time = entry::timeSum(entries);
+    reorder(std::move(entries));
+}
+
+void TrackList::reorder(QList<QString> entries) {
+    ++m_revision;
     beginResetModel();
-    m_entries = std::move(entries);
+    m_entries.swap(entries);
     endResetModel();
 }
 
@@ -42,6 +48,8 @@ void TrackList::insert(qsizetype row, const QList<QString>& entries) {
     if (entries.isEmpty())
         return;
     row = std::clamp<qsizetype>(row, 0, m_entries.size());
+    ++m_revision;
+    m_time += entry::timeSum(entries);
     beginInsertRows({}, int(row), int(row + entries.size() - 1));
     m_entries.insert(row, entries.size(), QString());
     std::copy(entries.begin(), entries.end(), m_entries.begin() + row);
@@ -51,6 +59,9 @@ void TrackList::insert(qsizetype row, const QList<QString>& entries) {
 void TrackList::replace(qsizetype row, const QString& entry) {
     if (row < 0 || row >= m_entries.size())
         return;
+    ++m_revision;
+    m_time -= entry::timeOf(m_entries[row]);
+    m_time += entry::timeOf(entry);
     m_entries[row] = entry;
     const QModelIndex changed = index(int(row));
     Q_EMIT dataChanged(changed, changed);
@@ -68,6 +79,9 @@ void TrackList::remove(QList<qsizetype> rows) {
         qsizetype first = i;
         while (first > 0 && rows[first - 1] == rows[first] - 1)
             --first;
+        ++m_revision;
+        for (qsizetype r = rows[first]; r <= rows[i]; ++r)
+            m_time -= entry::timeOf(m_entries[r]);
         beginRemoveRows({}, int(rows[first]), int(rows[i]));
         m_entries.remove(rows[first], rows[i] - rows[first] + 1);
         endRemoveRows();
@@ -93,6 +107,7 @@ bool TrackList::moveEntry(qsizetype from, qsizetype to) {
     if (from != to) {
         // moveRows' destination is the row the entry goes in front of, before the move.
         const int destination = int(to > from ? to + 1 : to);
+        ++m_revision;
         beginMoveRows({}, int(from), int(from), {}, destination);
         m_entries.move(from, to);
         endMoveRows();

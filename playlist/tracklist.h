@@ -1,5 +1,7 @@
 #pragma once
 
+#include "playlist/entry.h"
+
 #include <QAbstractListModel>
 #include <QItemSelectionModel>
 #include <QList>
@@ -26,6 +28,9 @@ public:
     qsizetype size() const { return m_entries.size(); }
 
     void setEntries(QList<QString> entries);
+    // The same entries in another order (sorted, reversed, shuffled): one reset of the view, as
+    // setEntries, without counting the times again.
+    void reorder(QList<QString> entries);
     void append(const QList<QString>& entries);
     void insert(qsizetype row, const QList<QString>& entries);
     void replace(qsizetype row, const QString& entry);
@@ -41,6 +46,12 @@ public:
     // Moves one entry to row to, the others shifting; it becomes the current and only selected
     // entry. False for a row outside the list.
     bool moveEntry(qsizetype from, qsizetype to);
+
+    // Goes up with every change of the entries: what was worked out from them elsewhere (a sort
+    // on a worker thread) still fits them while it is the same.
+    quint64 revision() const { return m_revision; }
+    // The total of the entries' times as entry::totalTime gives it, kept up with each change.
+    QString totalTime() const { return entry::formatTimeSum(m_time); }
 
     QItemSelectionModel* selectionModel() { return &m_selection; }
     void selectAll();
@@ -59,6 +70,8 @@ private:
 
     QList<QString> m_entries;
     QItemSelectionModel m_selection;
+    quint64 m_revision = 0;
+    entry::TimeSum m_time;
 };
 
 } // namespace qor

@@ -3,6 +3,7 @@
 #include "playlist/tracklist.h"
 #include "testsupport.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -69,6 +70,40 @@ TEST(ListEditing, SortIsStable) {
                                  "/z/abc.mp3|C||00:00|||"};
     EXPECT_EQ(sorted(list, SortKey::Title), (QList<QString>{list[2], list[0], list[1]}));
     EXPECT_TRUE(sorted({}, SortKey::Artist).isEmpty());
+}
+
+// A big list (its copies of a line sharing one text, others equal in text alone, others
+// differing in case) sorts and loses its duplicates as the plain definitions say.
+TEST(ListEditing, BigListsWithSharedCopies) {
+    QList<QString> texts;
+    for (int i = 0; i < 700; ++i)
+        texts.append(QStringLiteral("/m/%1.mp3|%2|T %3|01:%4|||")
+                         .arg(i)
+                         .arg(i % 2 ? QStringLiteral("artist %1").arg(i % 50)
+                                    : QStringLiteral("Artist %1").arg(i % 50))
+                         .arg(i % 13)
+                         .arg(i % 60, 2, 10, QLatin1Char('0')));
+    QList<QString> list;
+    for (int i = 0; i < 20'000; ++i) {
+        const QString& text = texts[(i * 31) % texts.size()];
+        list.append(i % 3 == 0 ? QString(text.constData(), text.size()) : text);
+    }
+    for (const SortKey key : {SortKey::Artist, SortKey::Title, SortKey::FileName}) {
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        QList<QString> expected = list;
+        std::stable_sort(expected.begin(), expected.end(), [&](const QString& a, const QString& b) {
+            return collator.compare(sortKey(a, key), sortKey(b, key)) < 0;
+        });
+        EXPECT_EQ(sorted(list, key), expected) << int(key);
+    }
+    QList<QString> firsts;
+    for (const QString& line : list)
+        if (!firsts.contains(line))
+            firsts.append(line);
+    EXPECT_EQ(withoutDuplicates(list), firsts);
+    const std::atomic<bool> cancelled{true};
+    EXPECT_TRUE(sorted(list, SortKey::Artist, &cancelled).isEmpty());
 }
 
 TEST(ListEditing, ShuffleKeepsEveryEntryOnce) {

@@ -1,0 +1,88 @@
+#include "playlist/listsorter.h"
+
+#include "playlist/tracklist.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <atomic>
+
+namespace qor {
+
+struct ListSorter::Job {
+    // Its key in the sorter's jobs, which outlives the list.
+    const TrackList* address = nullptr;
+    QPointer<TrackList> list;
+    listediting::SortKey key;
+    // The list's revision its entries were taken at.
+    quint64 revision = 0;
+    std::atomic<bool> cancelled{false};
+};
+
+ListSorter::ListSorter(QObject* parent)
+    : QObject(parent) {
+    m_worker.setMaxThreadCount(1);
+}
+
+ListSorter::~ListSorter() {
+    for (const std::shared_ptr<Job>& job : std::as_const(m_jobs))
+        job->cancelled = true;
+    // The worker posts its result to this object: it has to be done before this goes.
+    m_worker.waitForDone();
+}
+
+void ListSorter::sort(TrackList* list, listediting::SortKey key) {
+    if (!list)
+        return;
+    if (const std::shared_ptr<Job> running = m_jobs.value(list))
+        running->cancelled = true;
+    auto job = std::make_shared<Job>();
+    job->address = list;
+    job->list = list;
+    job->key = key;
+    m_jobs.insert(list, job);
+    start(job);
+}
+
+bool ListSorter::isSorting(const TrackList* list) const {
+    const std::shared_ptr<Job> job = m_jobs.value(list);
+    return job && job->list;
+}
+
+void ListSorter::start(const std::shared_ptr<Job>& job) {
+    job->revision = job->list->revision();
+    // The worker's copy shares the entries' texts with the list; a change of the list meanwhile
+    // detaches the list, never the copy.
+    m_worker.start([this, job, entries = job->list->entries()] {
+        if (job->cancelled)
+            return;
+        QList<QString> result = listediting::sorted(entries, job->key, &job->cancelled);
+        if (job->cancelled)
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, job, result = std::move(result)]() mutable { finish(job, std::move(result)); },
+            Qt::QueuedConnection);
+    });
+}
+
+void ListSorter::finish(const std::shared_ptr<Job>& job, QList<QString> result) {
+    // Replaced by a later sort of the same list.
+    if (job->cancelled || m_jobs.value(job->address) != job)
+        return;
+    TrackList* list = job->list;
+    if (!list) {
+        m_jobs.remove(job->address);
+        return;
+    }
+    if (list->revision() != job->revision) {
+        start(job);
+        return;
+    }
+    m_jobs.remove(list);
+    QElapsedTimer clock;
+    clock.start();
+    list->reorder(std::move(result));
+    Q_EMIT sorted(clock.nsecsElapsed());
+}
+
+} // namespace qor

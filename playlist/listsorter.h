@@ -1,0 +1,48 @@
+#pragma once
+
+#include "playlist/listediting.h"
+
+#include <QHash>
+#include <QObject>
+#include <QThreadPool>
+#include <memory>
+
+namespace qor {
+
+class TrackList;
+
+// Sorts track lists on a worker thread: a list of a million entries takes a second or two to
+// sort, and its window, playback and edits go on meanwhile. The sorted entries take the list's
+// place in one step on the thread the sorter lives on.
+//
+// A change of the list while it was being sorted would be lost under the result: the list is
+// then sorted again as it is now, and the result of the old entries dropped. A second sort of
+// the same list replaces the one running (the last one asked wins); sorts of different lists
+// run one after the other. A list deleted meanwhile (its tab closed) is left alone. Deleting the
+// sorter stops the worker and waits for it, which takes a moment at most.
+class ListSorter : public QObject {
+    Q_OBJECT
+public:
+    explicit ListSorter(QObject* parent = nullptr);
+    ~ListSorter() override;
+
+    void sort(TrackList* list, listediting::SortKey key);
+    // Whether a sort of the list is under way.
+    bool isSorting(const TrackList* list) const;
+
+Q_SIGNALS:
+    // A list holds its sorted entries; nsecs is what putting them in took this thread.
+    void sorted(qint64 nsecs);
+
+private:
+    struct Job;
+    void start(const std::shared_ptr<Job>& job);
+    void finish(const std::shared_ptr<Job>& job, QList<QString> result);
+
+    // The sort of each list that runs, by the list's address; the job's own guard says whether
+    // the list is still there.
+    QHash<const TrackList*, std::shared_ptr<Job>> m_jobs;
+    QThreadPool m_worker;
+};
+
+} // namespace qor

@@ -1,0 +1,114 @@
+#include "playlist/listsorter.h"
+#include "playlist/tracklist.h"
+#include "testsupport.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace qor;
+using listediting::SortKey;
+
+namespace {
+
+// Enough entries that a sort is still running when the test goes on: 3,000 texts, each line
+// in the list many times over and sharing its text, as a loaded list's lines do, with every
+// tenth line a copy of its own.
+QList<QString> bigList(int count = 300'000) {
+    QList<QString> texts;
+    for (int i = 0; i < 3000; ++i)
+        texts.append(QStringLiteral("/m/%1/%2.mp3|%3 %1|Title %2|0%4:00|128|44,1|Stereo")
+                         .arg(i % 97)
+                         .arg(i)
+                         .arg(i % 3 ? QStringLiteral("Artist") : QStringLiteral("Исполнитель"))
+                         .arg(i % 10));
+    QList<QString> entries;
+    entries.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString& text = texts[(i * 7919) % texts.size()];
+        entries.append(i % 10 == 0 ? QString(text.constData(), text.size()) : text);
+    }
+    return entries;
+}
+
+constexpr int kWaitMs = test::deadline(30'000);
+
+TEST(ListSorter, GivesWhatTheSortOnThisThreadGives) {
+    const QList<QString> entries = bigList();
+    for (const SortKey key : {SortKey::Artist, SortKey::Title, SortKey::Duration}) {
+        TrackList list;
+        list.setEntries(entries);
+        ListSorter sorter;
+        QSignalSpy done(&sorter, &ListSorter::sorted);
+        sorter.sort(&list, key);
+        EXPECT_EQ(list.entries(), entries) << "the list stays as it is until the result is in";
+        ASSERT_TRUE(done.wait(kWaitMs));
+        EXPECT_EQ(list.entries(), listediting::sorted(entries, key)) << int(key);
+        EXPECT_EQ(list.totalTime(), entry::totalTime(entries));
+    }
+}
+
+TEST(ListSorter, AnEditMadeWhileItSortsIsKept) {
+    TrackList list;
+    list.setEntries(bigList());
+    ListSorter sorter;
+    QSignalSpy done(&sorter, &ListSorter::sorted);
+    sorter.sort(&list, SortKey::Artist);
+    // The worker has the entries as they were; the list changes under it.
+    const QString added = QStringLiteral("/new.mp3|AAA first|x|01:00|||");
+    list.append({added});
+    list.remove({1, 2, 3});
+    const QList<QString> edited = list.entries();
+    ASSERT_TRUE(done.wait(kWaitMs));
+    EXPECT_EQ(list.entries(), listediting::sorted(edited, SortKey::Artist));
+    EXPECT_EQ(list.entries().constFirst(), added);
+    EXPECT_EQ(done.size(), 1);
+}
+
+TEST(ListSorter, TheLastOfTwoSortsWins) {
+    const QList<QString> entries = bigList();
+    TrackList list;
+    list.setEntries(entries);
+    ListSorter sorter;
+    QSignalSpy done(&sorter, &ListSorter::sorted);
+    sorter.sort(&list, SortKey::Title);
+    sorter.sort(&list, SortKey::Artist);
+    ASSERT_TRUE(done.wait(kWaitMs));
+    EXPECT_EQ(list.entries(), listediting::sorted(entries, SortKey::Artist));
+    // Nothing of the first comes after.
+    QTest::qWait(500);
+    EXPECT_EQ(done.size(), 1);
+    EXPECT_FALSE(sorter.isSorting(&list));
+}
+
+TEST(ListSorter, AListClosedWhileItSortsIsLeftAlone) {
+    ListSorter sorter;
+    QSignalSpy done(&sorter, &ListSorter::sorted);
+    auto closed = std::make_unique<TrackList>();
+    closed->setEntries(bigList());
+    sorter.sort(closed.get(), SortKey::Artist);
+    closed.reset();
+    // A list made in its place (perhaps at the same address) is sorted as asked, and alone.
+    TrackList other;
+    other.setEntries(bigList(1000));
+    sorter.sort(&other, SortKey::Title);
+    ASSERT_TRUE(done.wait(kWaitMs));
+    QTest::qWait(200);
+    EXPECT_EQ(done.size(), 1);
+    EXPECT_EQ(other.entries(), listediting::sorted(bigList(1000), SortKey::Title));
+}
+
+TEST(ListSorter, GoesWhileItSorts) {
+    TrackList list;
+    const QList<QString> entries = bigList();
+    list.setEntries(entries);
+    auto sorter = std::make_unique<ListSorter>();
+    sorter->sort(&list, SortKey::Artist);
+    QTest::qWait(20); // the worker under way
+    sorter.reset();
+    QTest::qWait(100);
+    EXPECT_EQ(list.entries(), entries);
+}
+
+} // namespace
