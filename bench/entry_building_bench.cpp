@@ -35,6 +35,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <taglib/audioproperties.h>
 #include <taglib/fileref.h>
@@ -224,6 +225,16 @@ void bareReadsOn(const std::vector<std::string>& files, int threads) {
         thread.join();
 }
 
+// User and system time of the whole process so far, in seconds.
+double cpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
@@ -253,6 +264,7 @@ int runImport(const QString& tree, int runs, bool cold, const QStringList& chose
         for (const QString& name : names)
             all.at(name)(); // fills the page cache alike for all
     std::map<QString, std::vector<double>> seconds;
+    std::map<QString, std::vector<double>> cpu;
     std::mt19937 shuffle(7);
     bool dropped = true;
     for (int run = 0; run < runs; ++run) {
@@ -260,20 +272,22 @@ int runImport(const QString& tree, int runs, bool cold, const QStringList& chose
         for (const QString& name : names) {
             if (cold)
                 dropped = dropCaches(import.files) && dropped;
+            const double cpuBefore = cpuSeconds();
             QElapsedTimer clock;
             clock.start();
             all.at(name)();
             seconds[name].push_back(double(clock.nsecsElapsed()) / 1e9);
+            cpu[name].push_back(cpuSeconds() - cpuBefore);
         }
     }
     if (cold && !dropped)
         std::printf("(the page cache could not be dropped: each file's pages were)\n");
     for (const auto& [name, times] : seconds)
-        std::printf("result %s %s %.0f files/s  median %.3f s  (min %.3f max %.3f)\n",
+        std::printf("result %s %s %.0f files/s  median %.3f s  (min %.3f max %.3f)  CPU %.3f s\n",
                     cold ? "cold" : "warm", qPrintable(name),
                     double(import.files.size()) / median(times), median(times),
                     *std::min_element(times.begin(), times.end()),
-                    *std::max_element(times.begin(), times.end()));
+                    *std::max_element(times.begin(), times.end()), median(cpu[name]));
     return 0;
 }
 

@@ -7,8 +7,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSet>
+#include <QHashFunctions>
 #include <array>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace qor {
 
@@ -22,6 +30,11 @@ constexpr std::array<QStringView, 5> kAudioExtensions = {u".mp3", u".wav", u".wm
 constexpr qint64 kBatchMs = 30;
 constexpr qsizetype kBatchEntries = 2000;
 
+// Files read at once. Off the page cache an entry is mostly a wait for the disk, which serves
+// several reads in flight together (on a solid-state disk or a virtual one, nearly as fast as
+// one); from the cache, the cores share the parsing.
+constexpr std::size_t kReaders = 8;
+
 int audioKind(const QString& path) {
     const QString extension = entry::extensionOf(path).toLower();
     for (std::size_t i = 0; i < kAudioExtensions.size(); ++i)
@@ -29,6 +42,151 @@ int audioKind(const QString& path) {
             return int(i);
     return -1;
 }
+
+// Builds the entries of files on a few threads and gives them back in the order they were
+// asked for, ready entries passed through in their places. Only the thread that made it calls
+// it, and that thread reads files too while it waits; the readers start as files come, up to
+// kReaders, and stop with it. A thread is woken only when it sleeps: from the page cache an
+// entry takes a few microseconds, and a wake-up for each would cost as much again.
+class OrderedReads {
+public:
+    explicit OrderedReads(const std::atomic<bool>& cancelled)
+        : m_cancelled(cancelled) {}
+    ~OrderedReads() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_work.notify_all();
+        for (std::thread& reader : m_readers)
+            reader.join();
+    }
+    OrderedReads(const OrderedReads&) = delete;
+    OrderedReads& operator=(const OrderedReads&) = delete;
+
+    void pushEntry(const QString& entry) {
+        const std::lock_guard lock(m_mutex);
+        m_slots.push_back({{}, entry, true});
+    }
+    void pushFiles(const QStringList& files) {
+        if (files.isEmpty())
+            return;
+        bool wake = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            for (const QString& file : files) {
+                m_toRead.push_back(m_first + qsizetype(m_slots.size()));
+                m_slots.push_back({file, {}, false});
+            }
+            wake = m_sleeping > 0;
+        }
+        if (wake)
+            m_work.notify_all();
+        for (std::size_t more = std::min<std::size_t>(std::size_t(files.size()), kReaders);
+             more > 0 && m_readers.size() < kReaders; --more)
+            m_readers.emplace_back([this] { readUntilStopped(); });
+    }
+    // The next entry in order: false when none is owed, when it is not built yet and wait is
+    // false, or when the request was cancelled.
+    bool next(QString& entry, bool wait) {
+        std::unique_lock lock(m_mutex);
+        while (!m_slots.empty() && !m_slots.front().done) {
+            // The cancel flag is set without a word to us: look at it now and then.
+            if (!wait || m_cancelled)
+                return false;
+            if (!m_toRead.empty()) {
+                readOne(lock);
+                continue;
+            }
+            m_waiting = true;
+            m_done.wait_for(lock, std::chrono::milliseconds(20));
+            m_waiting = false;
+        }
+        if (m_slots.empty() || m_cancelled)
+            return false;
+        entry = std::move(m_slots.front().entry);
+        m_slots.pop_front();
+        ++m_first;
+        return true;
+    }
+
+private:
+    struct Slot {
+        QString file;
+        QString entry;
+        bool done = false;
+    };
+
+    // Reads the first file nobody reads yet; the lock is held on entry and on return.
+    void readOne(std::unique_lock<std::mutex>& lock) {
+        const qsizetype index = m_toRead.front();
+        m_toRead.pop_front();
+        const QString file = std::move(m_slots[std::size_t(index - m_first)].file);
+        lock.unlock();
+        QString entry = ReadTags_Open(file);
+        lock.lock();
+        // The slot is still there: the front goes only once it is done.
+        Slot& slot = m_slots[std::size_t(index - m_first)];
+        slot.entry = std::move(entry);
+        slot.done = true;
+        if (m_waiting && index == m_first)
+            m_done.notify_one();
+    }
+
+    void readUntilStopped() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            if (m_stopping || m_cancelled)
+                return;
+            if (m_toRead.empty()) {
+                ++m_sleeping;
+                m_work.wait(lock, [this] { return m_stopping || !m_toRead.empty(); });
+                --m_sleeping;
+                continue;
+            }
+            readOne(lock);
+        }
+    }
+
+    const std::atomic<bool>& m_cancelled;
+    std::mutex m_mutex;
+    std::condition_variable m_work;
+    std::condition_variable m_done;
+    std::deque<Slot> m_slots;
+    qsizetype m_first = 0; // the number of the entry at the front of m_slots
+    std::deque<qsizetype> m_toRead;
+    int m_sleeping = 0;     // readers waiting for files
+    bool m_waiting = false; // the owner waits for the front entry
+    bool m_stopping = false;
+    std::vector<std::thread> m_readers;
+};
+
+struct ViewHash {
+    std::size_t operator()(QStringView view) const noexcept { return qHash(view); }
+};
+
+// The files a list holds, as views into its own lines: a million entries of the same ten
+// thousand files cost ten thousand keys and no copy of a line.
+class ListedFiles {
+public:
+    void addLines(const QList<QString>& lines) {
+        for (const QString& line : lines) {
+            const qsizetype bar = line.indexOf(entry::kSeparator);
+            insert(line, bar < 0 ? QStringView(line) : QStringView(line).left(bar));
+        }
+    }
+    bool contains(const QString& file) const { return m_files.contains(QStringView(file)); }
+    void add(const QString& file) { insert(file, file); }
+
+private:
+    void insert(const QString& owner, QStringView file) {
+        if (m_files.insert(file).second)
+            m_owners.append(owner); // keeps the text the view points into
+    }
+
+    std::unordered_set<QStringView, ViewHash> m_files;
+    QList<QString> m_owners;
+};
 
 } // namespace
 
@@ -101,16 +259,16 @@ void TrackAdder::startNext() {
 void TrackAdder::startWorker() {
     m_cancelled = std::make_shared<std::atomic<bool>>(false);
 
-    // The worker reads a snapshot of the list (shared, not copied) to skip what it holds.
-    const QList<QString> known = m_current.list->entries();
-    m_worker = QThread::create([this, known, paths = m_current.paths, lines = m_current.lines,
-                                cancelled = m_cancelled] {
-        QSet<QString> listed;
-        if (!paths.isEmpty()) {
-            listed.reserve(known.size());
-            for (const QString& line : known)
-                listed.insert(line.section(entry::kSeparator, 0, 0));
-        }
+    // The worker reads a snapshot of the list (shared, not copied) to skip what it holds, and
+    // lets it go before its first batch: a list still shared when a batch is appended would be
+    // copied whole on the list's thread.
+    QList<QString> known = m_current.list->entries();
+    m_worker = QThread::create([this, known = std::move(known), paths = m_current.paths,
+                                lines = m_current.lines, cancelled = m_cancelled]() mutable {
+        ListedFiles listed;
+        if (!paths.isEmpty())
+            listed.addLines(known);
+        known = {};
 
         QStringList batch;
         QElapsedTimer sinceFlush;
@@ -124,10 +282,18 @@ void TrackAdder::startWorker() {
             batch.clear();
             sinceFlush.restart();
         };
-        const auto addEntry = [&](const QString& entry) {
-            batch.append(entry);
+        const auto addEntry = [&](QString&& entry) {
+            batch.append(std::move(entry));
             if (batch.size() >= kBatchEntries || sinceFlush.elapsed() >= kBatchMs)
                 flush();
+        };
+        // Entries are read a few files at once and come back in the order the files were met;
+        // what is ready is taken whenever the listing has a moment.
+        OrderedReads reads(*cancelled);
+        const auto takeReady = [&](bool wait) {
+            QString entry;
+            while (reads.next(entry, wait))
+                addEntry(std::move(entry));
         };
         QStringList refused;
         const auto storable = [&](const QString& path) {
@@ -136,19 +302,21 @@ void TrackAdder::startWorker() {
             refused.append(path);
             return false;
         };
+        QStringList toRead;
         const auto addFile = [&](const QString& file) {
             if (listed.contains(file) || !storable(file))
                 return;
-            listed.insert(file);
-            addEntry(ReadTags_Open(file));
+            listed.add(file);
+            toRead.append(file);
         };
         for (const Line& line : lines) {
             if (*cancelled)
                 return;
             if (!line.entry.isEmpty())
-                addEntry(line.entry);
+                reads.pushEntry(line.entry);
             else if (isAudioFile(line.file) && !QFileInfo(line.file).isDir() && storable(line.file))
-                addEntry(ReadTags_Open(line.file));
+                reads.pushFiles({line.file});
+            takeReady(false);
         }
         for (const QString& path : paths) {
             if (*cancelled)
@@ -156,6 +324,7 @@ void TrackAdder::startWorker() {
             if (!QFileInfo(path).isDir()) {
                 if (isAudioFile(path))
                     addFile(path);
+                reads.pushFiles(std::exchange(toRead, {}));
                 continue;
             }
             if (!storable(path))
@@ -164,12 +333,14 @@ void TrackAdder::startWorker() {
             if (files.isEmpty())
                 QMetaObject::invokeMethod(
                     this, [this, path] { Q_EMIT nothingFound(path); }, Qt::QueuedConnection);
-            for (const QString& file : files) {
-                if (*cancelled)
-                    return;
+            for (const QString& file : files)
                 addFile(file);
-            }
+            reads.pushFiles(std::exchange(toRead, {}));
+            takeReady(false);
         }
+        takeReady(true);
+        if (*cancelled)
+            return;
         flush();
         if (!refused.isEmpty())
             QMetaObject::invokeMethod(

@@ -14,8 +14,9 @@
 namespace qor {
 
 // Adds dropped or chosen files and folders to a track list without holding up the window: a
-// worker thread lists the folders and builds the entries, and they are appended on the list's
-// thread in order, a batch at a time. The list ends up as if each file had been added one by
+// worker thread lists the folders while a few more build the entries, several files at once (a
+// disk serves reads in flight together), and they are appended on the list's thread in order, a
+// batch at a time. The list ends up as if each file had been added one by
 // one. Requests run one after another, in the order they were made, playlist files included,
 // so everything dropped at once lands in the order given.
 class TrackAdder : public QObject {
