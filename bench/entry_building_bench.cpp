@@ -2,7 +2,7 @@
 // and audio properties, and beside the bare reads any header reader needs.
 //
 //   entry_building_bench --corpus=FOLDER [benchmark options]
-//   entry_building_bench --import=TREE [--runs=N] [--cold] [--measures=qor,taglib,floor1,floor8]
+//   entry_building_bench --import=TREE [--runs=N] [--cold] [--warm] [--measures=...]
 //
 // Each iteration takes every file of the folder once; the rates are files per second. Run
 // bench/entry-building.sh to make the folder and get the comparison (with Audacious) in one go.
@@ -10,8 +10,10 @@
 // --import adds every folder of a collection's tree (bench/mp3-corpus.sh --tree) in one request,
 // as the folders' own order gives them, beside TagLib on one thread and the bare reads on one
 // and on eight threads, the measures interleaved in a new order each run, RUNS runs (default 5),
-// medians. --cold drops the page cache (and the cached folders and inodes) before each measure,
-// or when that is not allowed, drops each file's cached pages. Bench/cold-import.sh runs both.
+// medians (measures: qor, taglib, floor1, floor8; all by default). --cold drops the page cache
+// (and the cached folders and inodes) before each measure, or when that is not allowed, drops
+// each file's cached pages; --warm reads from the page cache; both: cold and warm runs by turns
+// (warm alone by default). Bench/cold-import.sh runs both.
 
 #include "formats/mpegaudio.h"
 #include "playlist/filetags.h"
@@ -241,7 +243,7 @@ double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-int runImport(const QString& tree, int runs, bool cold, const QStringList& chosen) {
+int runImport(const QString& tree, int runs, bool cold, bool warm, const QStringList& chosen) {
     const Import import = collection(tree);
     if (import.files.empty()) {
         std::fprintf(stderr, "no MP3 files in the folders of %s\n", qPrintable(tree));
@@ -257,37 +259,49 @@ int runImport(const QString& tree, int runs, bool cold, const QStringList& chose
     for (const auto& [name, _] : all)
         if (chosen.isEmpty() || chosen.contains(name))
             names.push_back(name);
-    std::printf("%s: %zu files in %lld folders, %d runs, %s\n", qPrintable(tree),
-                import.files.size(), qlonglong(import.folders.size()), runs,
-                cold ? "cold" : "warm");
-    if (!cold)
-        for (const QString& name : names)
-            all.at(name)(); // fills the page cache alike for all
-    std::map<QString, std::vector<double>> seconds;
-    std::map<QString, std::vector<double>> cpu;
+    std::vector<bool> modes; // true: cold
+    if (cold)
+        modes.push_back(true);
+    if (warm)
+        modes.push_back(false);
+    std::printf("%s: %zu files in %lld folders, %d runs\n", qPrintable(tree), import.files.size(),
+                qlonglong(import.folders.size()), runs);
+    std::map<std::pair<bool, QString>, std::vector<double>> seconds;
+    std::map<std::pair<bool, QString>, std::vector<double>> cpu;
     std::mt19937 shuffle(7);
     bool dropped = true;
+    bool cached = false;
     for (int run = 0; run < runs; ++run) {
-        std::shuffle(names.begin(), names.end(), shuffle);
-        for (const QString& name : names) {
-            if (cold)
-                dropped = dropCaches(import.files) && dropped;
-            const double cpuBefore = cpuSeconds();
-            QElapsedTimer clock;
-            clock.start();
-            all.at(name)();
-            seconds[name].push_back(double(clock.nsecsElapsed()) / 1e9);
-            cpu[name].push_back(cpuSeconds() - cpuBefore);
+        // Cold and warm by turns, the measures in a new order each time.
+        if (run > 0)
+            std::reverse(modes.begin(), modes.end());
+        for (const bool coldRun : modes) {
+            if (!coldRun && !cached) {
+                for (const QString& name : names)
+                    all.at(name)(); // fills the page cache alike for all
+            }
+            std::shuffle(names.begin(), names.end(), shuffle);
+            for (const QString& name : names) {
+                if (coldRun)
+                    dropped = dropCaches(import.files) && dropped;
+                const double cpuBefore = cpuSeconds();
+                QElapsedTimer clock;
+                clock.start();
+                all.at(name)();
+                seconds[{coldRun, name}].push_back(double(clock.nsecsElapsed()) / 1e9);
+                cpu[{coldRun, name}].push_back(cpuSeconds() - cpuBefore);
+            }
+            cached = !coldRun;
         }
     }
     if (cold && !dropped)
         std::printf("(the page cache could not be dropped: each file's pages were)\n");
-    for (const auto& [name, times] : seconds)
+    for (const auto& [key, times] : seconds)
         std::printf("result %s %s %.0f files/s  median %.3f s  (min %.3f max %.3f)  CPU %.3f s\n",
-                    cold ? "cold" : "warm", qPrintable(name),
+                    key.first ? "cold" : "warm", qPrintable(key.second),
                     double(import.files.size()) / median(times), median(times),
                     *std::min_element(times.begin(), times.end()),
-                    *std::max_element(times.begin(), times.end()), median(cpu[name]));
+                    *std::max_element(times.begin(), times.end()), median(cpu[key]));
     return 0;
 }
 
@@ -299,6 +313,7 @@ int main(int argc, char** argv) {
     QString tree;
     int runs = 5;
     bool cold = false;
+    bool warm = false;
     QStringList measures;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--corpus=", 9) == 0)
@@ -309,13 +324,15 @@ int main(int argc, char** argv) {
             runs = std::max(1, std::atoi(argv[i] + 7));
         else if (std::strcmp(argv[i], "--cold") == 0)
             cold = true;
+        else if (std::strcmp(argv[i], "--warm") == 0)
+            warm = true;
         else if (std::strncmp(argv[i], "--measures=", 11) == 0)
             measures = QString::fromLatin1(argv[i] + 11).split(u',', Qt::SkipEmptyParts);
         else
             args.push_back(argv[i]);
     }
     if (!tree.isEmpty())
-        return runImport(tree, runs, cold, measures);
+        return runImport(tree, runs, cold, warm || !cold, measures);
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
     if (g_folder.empty() || !loadCorpus()) {

@@ -3,8 +3,11 @@
 // runs meanwhile, beside the longest gap between firings of a 1 ms timer, and the time until the
 // last entry is in.
 //
-//   QT_QPA_PLATFORM=offscreen import_stall_bench --import=TREE [--entries=N] [--runs=R]
+//   QT_QPA_PLATFORM=offscreen import_stall_bench --import=TREE [--entries=N] [--runs=R] [--no-view]
 //
+// --no-view leaves the list without a view: the adder's and the model's own part. With the view,
+// the time one layout of all its rows takes is printed too, for comparison: a list view lays out
+// every row again after each insertion.
 // TREE is a collection's folder tree (bench/mp3-corpus.sh --tree); each of its folders is added
 // in one request, as the folders' own order gives them.
 #include "playlist/trackadder.h"
@@ -90,6 +93,7 @@ int main(int argc, char** argv) {
     QString tree;
     qsizetype entries = 1000000;
     int runs = 3;
+    bool withView = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--import=", 9) == 0)
             tree = QString::fromLocal8Bit(argv[i] + 9);
@@ -97,6 +101,8 @@ int main(int argc, char** argv) {
             entries = std::atoll(argv[i] + 10);
         else if (std::strncmp(argv[i], "--runs=", 7) == 0)
             runs = std::max(1, std::atoi(argv[i] + 7));
+        else if (std::strcmp(argv[i], "--no-view") == 0)
+            withView = false;
     }
     const QStringList folders = tree.isEmpty() ? QStringList() : foldersOf(tree);
     if (folders.isEmpty()) {
@@ -119,12 +125,19 @@ int main(int argc, char** argv) {
         qor::TrackList list;
         list.setEntries(bigList(entries, std::min<qsizetype>(10000, entries)));
         QListView view;
-        view.setUniformItemSizes(true);
-        view.setModel(&list);
-        view.resize(500, 700);
-        view.show();
-        view.scrollToBottom();
-        QCoreApplication::processEvents();
+        if (withView) {
+            view.setUniformItemSizes(true);
+            view.setModel(&list);
+            view.resize(500, 700);
+            view.show();
+            view.scrollToBottom();
+            QCoreApplication::processEvents();
+            QElapsedTimer layout;
+            layout.start();
+            view.doItemsLayout();
+            std::printf("one layout of the view's %lld rows: %.2f ms\n", qlonglong(list.size()),
+                        double(layout.nsecsElapsed()) / 1e6);
+        }
 
         qor::TrackAdder adder;
         QEventLoop loop;
