@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -149,6 +150,15 @@ qsizetype prefixLookup(const QList<QString>& entries, QStringView text) {
         // The split point stays off the middle of a surrogate pair, so each character is
         // compared whole.
         qsizetype same = 0;
+        while (same + 4 <= length) {
+            quint64 a = 0;
+            quint64 b = 0;
+            std::memcpy(&a, line.data() + same, sizeof a);
+            std::memcpy(&b, text.data() + same, sizeof b);
+            if (a != b)
+                break;
+            same += 4;
+        }
         while (same < length && line[same] == text[same])
             ++same;
         if (same == length)

@@ -143,18 +143,10 @@ QList<QString> reversed(QList<QString> entries) {
 QList<QString> shuffled(QList<QString> entries, std::mt19937& random) {
     if (entries.size() < 2)
         return entries;
-    // The swaps are made on row numbers, four bytes each, and the entries then taken once in
-    // their new order: a million random swaps of the entries themselves miss the cache each.
-    std::vector<std::uint32_t> order(std::size_t(entries.size()));
-    std::iota(order.begin(), order.end(), 0U);
     std::uniform_int_distribution<qsizetype> anywhere(0, entries.size() - 1);
-    for (std::size_t i = 0; i < order.size(); ++i)
-        std::swap(order[i], order[std::size_t(anywhere(random))]);
-    QList<QString> result;
-    result.reserve(entries.size());
-    for (const std::uint32_t from : order)
-        result.append(entries[from]);
-    return result;
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        entries.swapItemsAt(i, anywhere(random));
+    return entries;
 }
 
 QList<QString> withoutDuplicates(const QList<QString>& entries) {

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <atomic>
+#include <random>
 
 namespace qor {
 
@@ -12,7 +13,7 @@ struct ListSorter::Job {
     // Its key in the sorter's jobs, which outlives the list.
     const TrackList* address = nullptr;
     QPointer<TrackList> list;
-    listediting::SortKey key;
+    Arrange how;
     // The list's revision its entries were taken at.
     quint64 revision = 0;
     std::atomic<bool> cancelled{false};
@@ -31,6 +32,25 @@ ListSorter::~ListSorter() {
 }
 
 void ListSorter::sort(TrackList* list, listediting::SortKey key) {
+    arrange(list, [key](const QList<QString>& entries, const std::atomic<bool>& cancelled) {
+        return listediting::sorted(entries, key, &cancelled);
+    });
+}
+
+void ListSorter::shuffle(TrackList* list, quint32 seed) {
+    arrange(list, [seed](const QList<QString>& entries, const std::atomic<bool>&) {
+        std::mt19937 random(seed);
+        return listediting::shuffled(entries, random);
+    });
+}
+
+void ListSorter::reverse(TrackList* list) {
+    arrange(list, [](const QList<QString>& entries, const std::atomic<bool>&) {
+        return listediting::reversed(entries);
+    });
+}
+
+void ListSorter::arrange(TrackList* list, Arrange how) {
     if (!list)
         return;
     if (const std::shared_ptr<Job> running = m_jobs.value(list))
@@ -38,7 +58,7 @@ void ListSorter::sort(TrackList* list, listediting::SortKey key) {
     auto job = std::make_shared<Job>();
     job->address = list;
     job->list = list;
-    job->key = key;
+    job->how = std::move(how);
     m_jobs.insert(list, job);
     start(job);
 }
@@ -55,7 +75,7 @@ void ListSorter::start(const std::shared_ptr<Job>& job) {
     m_worker.start([this, job, entries = job->list->entries()] {
         if (job->cancelled)
             return;
-        QList<QString> result = listediting::sorted(entries, job->key, &job->cancelled);
+        QList<QString> result = job->how(entries, job->cancelled);
         if (job->cancelled)
             return;
         QMetaObject::invokeMethod(
@@ -81,7 +101,9 @@ void ListSorter::finish(const std::shared_ptr<Job>& job, QList<QString> result) 
     m_jobs.remove(list);
     QElapsedTimer clock;
     clock.start();
-    list->reorder(std::move(result));
+    QList<QString> old = list->reorder(std::move(result));
+    // The old order's last references to the texts go on the worker.
+    m_worker.start([old = std::move(old)]() mutable { old = {}; });
     Q_EMIT sorted(clock.nsecsElapsed());
 }
 

@@ -5,21 +5,22 @@
 #include <QHash>
 #include <QObject>
 #include <QThreadPool>
+#include <functional>
 #include <memory>
 
 namespace qor {
 
 class TrackList;
 
-// Sorts track lists on a worker thread: a list of a million entries takes a second or two to
-// sort, and its window, playback and edits go on meanwhile. The sorted entries take the list's
-// place in one step on the thread the sorter lives on.
+// Sorts (or shuffles, or reverses) track lists on a worker thread: a list of a million entries
+// takes a second or so to sort, and its window, playback and edits go on meanwhile. The new order
+// takes the list's place in one step on the thread the sorter lives on.
 //
 // A change of the list while it was being sorted would be lost under the result: the list is
-// then sorted again as it is now, and the result of the old entries dropped. A second sort of
-// the same list replaces the one running (the last one asked wins); sorts of different lists
-// run one after the other. A list deleted meanwhile (its tab closed) is left alone. Deleting the
-// sorter stops the worker and waits for it, which takes a moment at most.
+// then sorted again as it is now, and the result of the old entries dropped. A second command
+// for the same list replaces the one running (the last one asked wins); those of different
+// lists run one after the other. A list deleted meanwhile (its tab closed) is left alone.
+// Deleting the sorter stops the worker and waits for it, which takes a moment at most.
 class ListSorter : public QObject {
     Q_OBJECT
 public:
@@ -27,15 +28,22 @@ public:
     ~ListSorter() override;
 
     void sort(TrackList* list, listediting::SortKey key);
+    // As listediting::shuffled with a generator seeded so.
+    void shuffle(TrackList* list, quint32 seed);
+    void reverse(TrackList* list);
     // Whether a sort of the list is under way.
     bool isSorting(const TrackList* list) const;
 
 Q_SIGNALS:
-    // A list holds its sorted entries; nsecs is what putting them in took this thread.
+    // A list holds its entries in their new order; nsecs is what putting them in took this
+    // thread.
     void sorted(qint64 nsecs);
 
 private:
     struct Job;
+    // The new order of the entries; may give up (with any list) once cancelled turns true.
+    using Arrange = std::function<QList<QString>(const QList<QString>&, const std::atomic<bool>&)>;
+    void arrange(TrackList* list, Arrange how);
     void start(const std::shared_ptr<Job>& job);
     void finish(const std::shared_ptr<Job>& job, QList<QString> result);
 

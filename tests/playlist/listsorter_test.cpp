@@ -6,6 +6,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <random>
 
 using namespace qor;
 using listediting::SortKey;
@@ -47,6 +48,18 @@ TEST(ListSorter, GivesWhatTheSortOnThisThreadGives) {
         EXPECT_EQ(list.entries(), listediting::sorted(entries, key)) << int(key);
         EXPECT_EQ(list.totalTime(), entry::totalTime(entries));
     }
+}
+
+TEST(ListSorter, ShufflesAsTheShuffleOnThisThread) {
+    const QList<QString> entries = bigList();
+    TrackList list;
+    list.setEntries(entries);
+    ListSorter sorter;
+    QSignalSpy done(&sorter, &ListSorter::sorted);
+    sorter.shuffle(&list, 42);
+    ASSERT_TRUE(done.wait(kWaitMs));
+    std::mt19937 random(42);
+    EXPECT_EQ(list.entries(), listediting::shuffled(entries, random));
 }
 
 TEST(ListSorter, AnEditMadeWhileItSortsIsKept) {
