@@ -74,14 +74,10 @@ PlayerActions::PlayerActions(PlaybackEngine& engine, PlayerState& state, Playlis
     connect(next, &QAction::triggered, &engine, &PlaybackEngine::PlayNextTrack);
     connect(previous, &QAction::triggered, &engine, &PlaybackEngine::PlayPrevious);
     connect(&engine, &PlaybackEngine::playModeChanged, this, &PlayerActions::showPlayMode);
-    connect(invert, &QAction::triggered, this, [this] {
-        if (TrackList* list = m_tabs.currentList())
-            list->setEntries(listediting::reversed(list->entries()));
-    });
+    connect(invert, &QAction::triggered, this, [this] { m_sorter.reverse(m_tabs.currentList()); });
     connect(shuffle, &QAction::triggered, this, [this] {
         static std::mt19937 random{std::random_device{}()};
-        if (TrackList* list = m_tabs.currentList())
-            list->setEntries(listediting::shuffled(list->entries(), random));
+        m_sorter.shuffle(m_tabs.currentList(), quint32(random()));
     });
 
     m_openMenu->addActions({openFiles, openFolder, openPlaylist, openUrl});
@@ -154,8 +150,9 @@ void PlayerActions::setEnabling(const display::MenuEnabling& enabling) {
 }
 
 void PlayerActions::sortCurrent(int key) {
-    if (TrackList* list = m_tabs.currentList())
-        list->setEntries(listediting::sorted(list->entries(), kSortKeys[std::size_t(key)]));
+    // A big list takes a while to sort: the list stays shown, playable and editable until its
+    // sorted entries take its place.
+    m_sorter.sort(m_tabs.currentList(), kSortKeys[std::size_t(key)]);
 }
 
 void PlayerActions::retranslate(const LanguageFile& language) {

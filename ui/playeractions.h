@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/playerstate.h"
+#include "playlist/listsorter.h"
 #include "ui/maindisplay.h"
 
 #include <QObject>
@@ -54,6 +55,8 @@ public:
     QMenu* mainMenu() const { return m_mainMenu; }
     QMenu* sortMenu() const { return m_sortMenu; }
     QMenu* modeMenu() const { return m_modeMenu; }
+    // Where the sort commands run, off this thread.
+    ListSorter& sorter() { return m_sorter; }
 
     // Texts from the language file (its defaults where it is silent).
     void retranslate(const LanguageFile& language);
@@ -74,6 +77,7 @@ private:
     QMenu* m_openMenu;
     QMenu* m_modeMenu;
     QMenu* m_sortMenu;
+    ListSorter m_sorter;
 };
 
 } // namespace qor

@@ -469,7 +469,7 @@ void PlaylistWindow::updatePlayingRow() {
 }
 
 void PlaylistWindow::updateTotalTime() {
-    m_total->setText(m_shown ? entry::totalTime(m_shown->entries()) : QStringLiteral("00:00:00"));
+    m_total->setText(m_shown ? m_shown->totalTime() : QStringLiteral("00:00:00"));
     layOut(); // the search box gives the label the width of its text
 }
 
