@@ -279,6 +279,8 @@ TEST_F(QorxDeviceTest, NothingIsSentWithoutAPort) {
     qorx.send(u"Next"_s);
     ASSERT_TRUE(device.waitForFrames(1));
     EXPECT_EQ(device.frames(), QList<QByteArray>{"Next\x80\x5C"});
+    // The device can read the frame before the sender's report reaches this thread.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sent.isEmpty(); }, deadline(10'000)));
     EXPECT_EQ(sent.size(), 1);
 }
 
