@@ -1,17 +1,21 @@
-// The list commands on a playlist of 100,000 entries: load and save its file, the eight sorts,
-// reverse, shuffle, remove duplicates, one quick-search keystroke and the total time; and the
-// memory an entry takes in a track list.
+// The list commands on a big playlist (a million entries of 10,000 files unless told otherwise):
+// load and save its file, the eight sorts, reverse, shuffle, remove duplicates, one quick-search
+// keystroke, the total time and the playing entry's lookup; and the memory an entry takes in a
+// track list filled from the file.
 //
-//   playlist_ops_bench [--write-keys=FOLDER] [benchmark options]
+//   playlist_ops_bench [--entries=N] [--distinct=M] [--write-keys=FOLDER] [benchmark options]
 //
-// --write-keys writes each sort's keys, one per line, to FOLDER/<key>.txt, for `sort -f` to sort
-// the same texts (bench/playlist-ops.sh does that and prints both).
+// The file is written to a folder made in the working directory, on the disk the player's
+// settings would be on (a save syncs it). --write-keys writes each sort's keys, one per line, to
+// FOLDER/<key>.txt, for `sort -f` to sort the same texts (bench/playlist-ops.sh does that and
+// prints both).
 
 #include "playlist/entry.h"
 #include "playlist/listediting.h"
 #include "playlist/playlistfile.h"
 #include "playlist/quicksearch.h"
 #include "playlist/tracklist.h"
+#include "playlistmix.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,51 +31,10 @@ using namespace qor;
 
 namespace {
 
-constexpr int kEntries = 100'000;
-
-// A collection as people have them: artists with many albums, Latin and Cyrillic names, mostly
-// MP3 of a few bit rates, some OGG, WAV and streams, a few entries twice.
-QList<QString> makeEntries() {
-    std::mt19937 random(2026);
-    const std::array<const char*, 6> bitRates = {"128", "192", "256", "320", "160", "1411"};
-    const std::array<const char*, 3> rates = {"44.1", "48", "22.05"};
-    QList<QString> entries;
-    entries.reserve(kEntries);
-    for (int i = 0; i < kEntries; ++i) {
-        const int artist = int(random() % 3000);
-        const QString artistName = artist % 5 == 0 ? QStringLiteral("Исполнитель %1").arg(artist)
-                                                   : QStringLiteral("Artist %1").arg(artist);
-        const QString title = QStringLiteral("Song number %1 of the album").arg(i);
-        const QString folder =
-            QStringLiteral("/home/user/Music/%1/Album %2/").arg(artistName).arg(i % 37);
-        const int kind = int(random() % 100);
-        const QString time = QStringLiteral("%1:%2")
-                                 .arg(random() % 12, 2, 10, QLatin1Char('0'))
-                                 .arg(random() % 60, 2, 10, QLatin1Char('0'));
-        if (kind < 85)
-            entries.append(QStringList{
-                folder + QStringLiteral("%1 - %2.mp3").arg(i % 20).arg(title), artistName, title,
-                time, QString::fromLatin1(bitRates[random() % 5]),
-                QString::fromLatin1(rates[random() % 3]),
-                random() % 4 ? QStringLiteral("Joint Stereo") : QStringLiteral("Stereo")}
-                               .join(u'|'));
-        else if (kind < 93)
-            entries.append(folder + QStringLiteral("%1.ogg|||00:00|||").arg(title));
-        else if (kind < 97)
-            entries.append(folder +
-                           QStringLiteral("%1.wav|||%2|1411|44.1|Stereo").arg(title, time));
-        else if (kind < 98)
-            entries.append(
-                QStringLiteral("http://radio%1.example:8000/live|Radio %1||00:00|128|44.1|Stereo")
-                    .arg(i));
-        else
-            entries.append(entries.value(int(random() % std::max(1, i))));
-    }
-    return entries;
-}
+bench::ListSize g_size;
 
 const QList<QString>& entries() {
-    static const QList<QString> all = makeEntries();
+    static const QList<QString> all = bench::makeEntries(g_size);
     return all;
 }
 
@@ -86,6 +49,12 @@ void Save(benchmark::State& state) {
     const QString path = QFileInfo(g_file).dir().filePath(QStringLiteral("saved.qorp"));
     for (auto _ : state)
         benchmark::DoNotOptimize(playlistfile::save(path, entries()));
+}
+
+// The bytes of a save alone, without the write and the sync.
+void Encode(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(playlistfile::encode(entries()));
 }
 
 void Sort(benchmark::State& state) {
@@ -122,6 +91,13 @@ void TotalTime(benchmark::State& state) {
         benchmark::DoNotOptimize(entry::totalTime(entries()));
 }
 
+// The playing entry's row when its line is no longer in the list: every entry is looked at.
+void PlayingLookup(benchmark::State& state) {
+    const QString path = QStringLiteral("/home/user/Music/Artist 1/Album 1/gone.mp3");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(entry::prefixLookup(entries(), path));
+}
+
 // A loaded file's entries handed to a fresh track list, as a tab gets them at start.
 void TrackListFromFile(benchmark::State& state) {
     std::size_t bytes = 0;
@@ -132,17 +108,19 @@ void TrackListFromFile(benchmark::State& state) {
         bytes = mallinfo2().uordblks - before;
         benchmark::DoNotOptimize(list->rowCount());
     }
-    state.counters["bytes_per_entry"] = double(bytes) / kEntries;
+    state.counters["bytes_per_entry"] = double(bytes) / g_size.entries;
 }
 
 BENCHMARK(Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(Save)->Unit(benchmark::kMillisecond);
+BENCHMARK(Encode)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sort)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 BENCHMARK(Reverse)->Unit(benchmark::kMillisecond);
 BENCHMARK(Shuffle)->Unit(benchmark::kMillisecond);
 BENCHMARK(RemoveDuplicates)->Unit(benchmark::kMillisecond);
 BENCHMARK(QuickSearchKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(TotalTime)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlayingLookup)->Unit(benchmark::kMillisecond);
 BENCHMARK(TrackListFromFile)->Unit(benchmark::kMillisecond);
 
 bool writeKeys(const QString& folder) {
@@ -165,6 +143,7 @@ bool writeKeys(const QString& folder) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    g_size = bench::takeListSize(argc, argv);
     std::vector<char*> args;
     QString keysFolder;
     for (int i = 0; i < argc; ++i) {
@@ -176,11 +155,12 @@ int main(int argc, char** argv) {
     if (!keysFolder.isEmpty())
         return writeKeys(keysFolder) ? 0 : 1;
 
-    QTemporaryDir dir;
+    QTemporaryDir dir(QDir::current().filePath(QStringLiteral("playlist-bench-XXXXXX")));
     g_file = dir.filePath(QStringLiteral("big.qorp"));
     if (!playlistfile::save(g_file, entries()))
         return 1;
-    std::printf("%d entries, file of %lld bytes\n", kEntries, QFileInfo(g_file).size());
+    std::printf("%d entries of %d files, file of %lld bytes in %s\n", g_size.entries,
+                g_size.distinct, QFileInfo(g_file).size(), qPrintable(dir.path()));
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
