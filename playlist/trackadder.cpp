@@ -8,11 +8,13 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHashFunctions>
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <sys/resource.h>
 #include <thread>
 #include <unordered_set>
 #include <utility>
@@ -32,8 +34,24 @@ constexpr qsizetype kBatchEntries = 2000;
 
 // Files read at once. Off the page cache an entry is mostly a wait for the disk, which serves
 // several reads in flight together (on a solid-state disk or a virtual one, nearly as fast as
-// one); from the cache, the cores share the parsing.
+// one). From the cache there is nothing to wait for: one reader a core shares the parsing, and
+// more would only take turns with the window's thread.
 constexpr std::size_t kReaders = 8;
+
+std::size_t cachedReaders() {
+    return std::size_t(std::clamp(QThread::idealThreadCount(), 1, int(kReaders)));
+}
+
+// What this thread has had read from a disk so far, in blocks; -1 where that is not known (and
+// every read is taken for one from the disk).
+long blocksRead() {
+#ifdef RUSAGE_THREAD
+    rusage usage{};
+    if (::getrusage(RUSAGE_THREAD, &usage) == 0)
+        return usage.ru_inblock;
+#endif
+    return -1;
+}
 
 int audioKind(const QString& path) {
     const QString extension = entry::extensionOf(path).toLower();
@@ -82,8 +100,9 @@ public:
         }
         if (wake)
             m_work.notify_all();
-        for (std::size_t more = std::min<std::size_t>(std::size_t(files.size()), kReaders);
-             more > 0 && m_readers.size() < kReaders; --more)
+        const std::size_t readers = m_fromDisk ? kReaders : cachedReaders();
+        for (std::size_t more = std::size_t(files.size()); more > 0 && m_readers.size() < readers;
+             --more)
             m_readers.emplace_back([this] { readUntilStopped(); });
     }
     // The next entry in order: false when none is owed, when it is not built yet and wait is
@@ -123,7 +142,10 @@ private:
         m_toRead.pop_front();
         const QString file = std::move(m_slots[std::size_t(index - m_first)].file);
         lock.unlock();
+        const long blocksBefore = blocksRead();
         QString entry = ReadTags_Open(file);
+        if (blocksBefore < 0 || blocksRead() != blocksBefore)
+            m_fromDisk = true; // the next files are read by all readers
         lock.lock();
         // The slot is still there: the front goes only once it is done.
         Slot& slot = m_slots[std::size_t(index - m_first)];
@@ -158,6 +180,7 @@ private:
     int m_sleeping = 0;     // readers waiting for files
     bool m_waiting = false; // the owner waits for the front entry
     bool m_stopping = false;
+    std::atomic<bool> m_fromDisk = false; // a read had to wait for the disk
     std::vector<std::thread> m_readers;
 };
 
@@ -268,6 +291,11 @@ void TrackAdder::startWorker() {
         ListedFiles listed;
         if (!paths.isEmpty())
             listed.addLines(known);
+
+        // A list view lays out all of its rows again after each insertion: into a long list,
+        // batches go less often.
+        const qint64 batchMs = kBatchMs + known.size() / 5000;
+        const qsizetype batchEntries = kBatchEntries + known.size() / 50;
         known = {};
 
         QStringList batch;
@@ -284,7 +312,7 @@ void TrackAdder::startWorker() {
         };
         const auto addEntry = [&](QString&& entry) {
             batch.append(std::move(entry));
-            if (batch.size() >= kBatchEntries || sinceFlush.elapsed() >= kBatchMs)
+            if (batch.size() >= batchEntries || sinceFlush.elapsed() >= batchMs)
                 flush();
         };
         // Entries are read a few files at once and come back in the order the files were met;
