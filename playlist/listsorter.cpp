@@ -14,6 +14,7 @@ struct ListSorter::Job {
     const TrackList* address = nullptr;
     QPointer<TrackList> list;
     Arrange how;
+    bool sameEntries = true;
     // The list's revision its entries were taken at.
     quint64 revision = 0;
     std::atomic<bool> cancelled{false};
@@ -50,7 +51,16 @@ void ListSorter::reverse(TrackList* list) {
     });
 }
 
-void ListSorter::arrange(TrackList* list, Arrange how) {
+void ListSorter::removeDuplicates(TrackList* list) {
+    arrange(
+        list,
+        [](const QList<QString>& entries, const std::atomic<bool>&) {
+            return listediting::withoutDuplicates(entries);
+        },
+        false);
+}
+
+void ListSorter::arrange(TrackList* list, Arrange how, bool same) {
     if (!list)
         return;
     if (const std::shared_ptr<Job> running = m_jobs.value(list))
@@ -59,6 +69,7 @@ void ListSorter::arrange(TrackList* list, Arrange how) {
     job->address = list;
     job->list = list;
     job->how = std::move(how);
+    job->sameEntries = same;
     m_jobs.insert(list, job);
     start(job);
 }
@@ -101,7 +112,11 @@ void ListSorter::finish(const std::shared_ptr<Job>& job, QList<QString> result) 
     m_jobs.remove(list);
     QElapsedTimer clock;
     clock.start();
-    QList<QString> old = list->reorder(std::move(result));
+    QList<QString> old = list->entries();
+    if (job->sameEntries)
+        list->reorder(std::move(result));
+    else
+        list->setEntries(std::move(result));
     // The old order's last references to the texts go on the worker.
     m_worker.start([old = std::move(old)]() mutable { old = {}; });
     Q_EMIT sorted(clock.nsecsElapsed());

@@ -12,9 +12,9 @@ namespace qor {
 
 class TrackList;
 
-// Sorts (or shuffles, or reverses) track lists on a worker thread: a list of a million entries
-// takes a second or so to sort, and its window, playback and edits go on meanwhile. The new order
-// takes the list's place in one step on the thread the sorter lives on.
+// Sorts (or shuffles, reverses, rids of duplicates) track lists on a worker thread: a list of a
+// million entries takes a second or so to sort, and its window, playback and edits go on meanwhile.
+// The new order takes the list's place in one step on the thread the sorter lives on.
 //
 // A change of the list while it was being sorted would be lost under the result: the list is
 // then sorted again as it is now, and the result of the old entries dropped. A second command
@@ -31,6 +31,8 @@ public:
     // As listediting::shuffled with a generator seeded so.
     void shuffle(TrackList* list, quint32 seed);
     void reverse(TrackList* list);
+    // As listediting::withoutDuplicates: a million different entries take a second to compare.
+    void removeDuplicates(TrackList* list);
     // Whether a sort of the list is under way.
     bool isSorting(const TrackList* list) const;
 
@@ -43,7 +45,8 @@ private:
     struct Job;
     // The new order of the entries; may give up (with any list) once cancelled turns true.
     using Arrange = std::function<QList<QString>(const QList<QString>&, const std::atomic<bool>&)>;
-    void arrange(TrackList* list, Arrange how);
+    // same: the result holds the same entries in another order.
+    void arrange(TrackList* list, Arrange how, bool same = true);
     void start(const std::shared_ptr<Job>& job);
     void finish(const std::shared_ptr<Job>& job, QList<QString> result);
 

@@ -33,12 +33,11 @@ void TrackList::setEntries(QList<QString> entries) {
     reorder(std::move(entries));
 }
 
-QList<QString> TrackList::reorder(QList<QString> entries) {
+void TrackList::reorder(QList<QString> entries) {
     ++m_revision;
     beginResetModel();
     m_entries.swap(entries);
     endResetModel();
-    return entries;
 }
 
 void TrackList::append(const QList<QString>& entries) {

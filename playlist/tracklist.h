@@ -29,9 +29,8 @@ public:
 
     void setEntries(QList<QString> entries);
     // The same entries in another order (sorted, reversed, shuffled): one reset of the view, as
-    // setEntries, without counting the times again. Gives the entries as they were, which a
-    // caller may let go of on another thread (a million of them take a while).
-    QList<QString> reorder(QList<QString> entries);
+    // setEntries, without counting the times again.
+    void reorder(QList<QString> entries);
     void append(const QList<QString>& entries);
     void insert(qsizetype row, const QList<QString>& entries);
     void replace(qsizetype row, const QString& entry);

@@ -284,10 +284,9 @@ void PlaylistWindow::buildMenus() {
             l->remove(listediting::missingFileRows(
                 l->entries(), [](const QString& path) { return QFileInfo::exists(path); }));
     });
-    it.removeDuplicates = make(m_removeMenu, [this] {
-        if (TrackList* l = list())
-            l->setEntries(listediting::withoutDuplicates(l->entries()));
-    });
+    // A million different entries take a second to compare: done off this thread.
+    it.removeDuplicates =
+        make(m_removeMenu, [this] { m_actions.sorter().removeDuplicates(list()); });
     it.removeFiles = make(m_removeMenu, &PlaylistWindow::deleteFiles);
 
     it.selectAll = make(m_miscMenu, [this] {

@@ -62,6 +62,19 @@ TEST(ListSorter, ShufflesAsTheShuffleOnThisThread) {
     EXPECT_EQ(list.entries(), listediting::shuffled(entries, random));
 }
 
+TEST(ListSorter, RemovesDuplicatesAsOnThisThread) {
+    const QList<QString> entries = bigList();
+    TrackList list;
+    list.setEntries(entries);
+    ListSorter sorter;
+    QSignalSpy done(&sorter, &ListSorter::sorted);
+    sorter.removeDuplicates(&list);
+    ASSERT_TRUE(done.wait(kWaitMs));
+    const QList<QString> left = listediting::withoutDuplicates(entries);
+    EXPECT_EQ(list.entries(), left);
+    EXPECT_EQ(list.totalTime(), entry::totalTime(left));
+}
+
 TEST(ListSorter, AnEditMadeWhileItSortsIsKept) {
     TrackList list;
     list.setEntries(bigList());
