@@ -367,7 +367,7 @@ void PlaybackEngine::shutDown() {
         fadeOut();
     supersede();
     closeStream();
-    m_positionTimer.stop();
+    m_followPosition = false;
     m_streamWatchTimer.stop();
 }
 

@@ -65,6 +65,10 @@ public:
 SilentView g_silentView;
 
 constexpr int kTickMs = 50;
+// The tick while no window shows the position, the levels or the visualisation: the end of a
+// track comes with its own message, and what is still seen (the taskbar's percentage) moves
+// in steps of a percent.
+constexpr int kUnseenTickMs = 1000;
 constexpr int kMessageMs = 1600;
 
 QString idleText() {
@@ -132,19 +136,15 @@ PlaybackEngine::PlaybackEngine(StreamFactory& sound, PlayerState& state, Playlis
     , m_position(&g_silentView)
     , m_dialogs(&g_silentView) {
     // Children, so that a test can see which of them run.
-    for (QTimer* timer :
-         {&m_titleRestoreTimer, &m_positionTimer, &m_fadeInTimer, &m_streamWatchTimer})
+    for (QTimer* timer : {&m_titleRestoreTimer, &m_fadeInTimer, &m_streamWatchTimer})
         timer->setParent(this);
     m_titleRestoreTimer.setObjectName(QStringLiteral("message"));
-    m_positionTimer.setObjectName(QStringLiteral("position"));
     m_fadeInTimer.setObjectName(QStringLiteral("fade-in"));
     m_streamWatchTimer.setObjectName(QStringLiteral("tick"));
     m_titleRestoreTimer.setSingleShot(true);
     m_titleRestoreTimer.setInterval(kMessageMs);
-    m_positionTimer.setInterval(kTickMs);
     m_streamWatchTimer.setInterval(kTickMs);
     connect(&m_titleRestoreTimer, &QTimer::timeout, this, &PlaybackEngine::restoreTitle);
-    connect(&m_positionTimer, &QTimer::timeout, this, &PlaybackEngine::updatePosition);
     connect(&m_fadeInTimer, &QTimer::timeout, this, &PlaybackEngine::fadeInStep);
     connect(&m_streamWatchTimer, &QTimer::timeout, this, &PlaybackEngine::tick);
 }
@@ -235,6 +235,17 @@ bool PlaybackEngine::PlayTrack(const QString& fileOrEntry) {
     }
 
     m_stream = m_sound.openStream(path);
+    if (m_stream) {
+        // While no window shows the position the tick is slow: the end is acted on when it
+        // comes, not up to a second later. Queued: the tick may close the stream that tells.
+        connect(
+            m_stream.get(), &SoundStream::endOfStream, this,
+            [this] {
+                if (!m_displayShown && m_streamWatchTimer.isActive())
+                    tick();
+            },
+            Qt::QueuedConnection);
+    }
     QString openError = m_stream ? QString() : m_sound.lastErrorText();
     if (m_stream) {
         switch (waitForOpen(generation)) {
@@ -274,14 +285,14 @@ bool PlaybackEngine::PlayTrack(const QString& fileOrEntry) {
     m_started = true;
     m_stream->setPan(SoundStream::kStereoPan);
     m_stream->setVolume(silent || (resuming && fadesAtAll()) ? 0 : m_volume);
-    m_positionTimer.start();
+    m_followPosition = true;
     m_transport->showPlaying();
     return true;
 }
 
 PlaybackEngine::HeldTrack PlaybackEngine::holdTrack() {
     HeldTrack held;
-    m_positionTimer.stop();
+    m_followPosition = false;
     m_streamWatchTimer.stop();
     m_position->setVisualisationActive(false);
     if (isPlaying()) {
@@ -381,7 +392,7 @@ void PlaybackEngine::default_state(const QString& runStringMessage, bool visualE
     m_texts->setApplicationTitle(title);
     m_texts->setTrayHint(title);
     m_state.returnToIdle();
-    m_positionTimer.stop();
+    m_followPosition = false;
     m_position->setPosition(0);
     m_position->setPositionEnabled(false);
     m_transport->setTaskbarState(visualError ? TransportView::Taskbar::Error
@@ -437,7 +448,7 @@ void PlaybackEngine::play() {
     }
     if (isPaused()) {
         m_transport->showPlaying();
-        m_positionTimer.start();
+        m_followPosition = true;
         m_streamWatchTimer.start();
         if (!m_stream->mute())
             startFadeIn(); // a resume always fades in
@@ -470,7 +481,7 @@ void PlaybackEngine::pause() {
         return;
     m_transport->showPaused(!m_state.CurrentTrack.NetStream);
     m_texts->setTaskbarScrolling(false);
-    m_positionTimer.stop();
+    m_followPosition = false;
     m_stream->setPaused(true);
     m_transport->showPauseButton(false);
     m_transport->setPlayPauseCaption(uiText(texts::Main::Play));
@@ -495,7 +506,7 @@ void PlaybackEngine::stop() {
 }
 
 void PlaybackEngine::beginSeek() {
-    m_positionTimer.stop();
+    m_followPosition = false;
 }
 
 void PlaybackEngine::endSeek(int ms) {
@@ -513,7 +524,7 @@ void PlaybackEngine::endSeek(int ms) {
     } else {
         m_stream->setTimeMs(ms);
     }
-    m_positionTimer.start();
+    m_followPosition = true;
     Q_EMIT seeked(ms);
     Q_EMIT playbackChanged();
 }
@@ -655,16 +666,32 @@ void PlaybackEngine::updatePosition() {
     if (!m_stream)
         return;
     m_position->setPosition(m_stream->timeMs());
+    if (!m_displayShown)
+        return; // the level bars went with the windows
     // The bars show percent of full scale.
     const SoundAnalyser::Levels levels = m_stream->currentLevels();
     m_position->setLevels(qRound(levels.left * 100), qRound(levels.right * 100));
 }
 
+void PlaybackEngine::setDisplayShown(bool shown) {
+    if (shown == m_displayShown)
+        return;
+    m_displayShown = shown;
+    // A running timer starts over with the new interval: a window coming back shows the
+    // present within a frame.
+    m_streamWatchTimer.setInterval(shown ? kTickMs : kUnseenTickMs);
+}
+
+// One timer for the whole frame: the position, the levels and the visualisation are read and
+// drawn in the same pass, so the windows repaint once a frame and the output's clock is read
+// once.
 void PlaybackEngine::tick() {
     if (!m_stream) {
         m_streamWatchTimer.stop();
         return;
     }
+    if (m_followPosition)
+        updatePosition();
     const int openState = m_stream->openState();
     if (m_started && (openState == SoundStream::NetFailed || openState == SoundStream::Failed)) {
         // A live stream that could not be reconnected. (One that fails to open is the

@@ -46,6 +46,10 @@ public:
     SoundAnalyser::Spectrum spectrum() const;
     SoundAnalyser::Levels levels() const;
     void setSpectrumActive(bool active);
+    // Whether a window shows the position, the levels or the visualisation. While none does,
+    // the tick slows to what the rest needs (the end of a track, the taskbar's progress).
+    void setDisplayShown(bool shown);
+    bool displayShown() const { return m_displayShown; }
 
     // A track taken off the output while the sound library starts again with other settings:
     // what holdTrack found playing, for resumeTrack to go on with where it was.
@@ -213,9 +217,11 @@ private:
     std::mt19937 m_random{std::random_device{}()};
 
     QTimer m_titleRestoreTimer; // puts the title back after a temporary message
-    QTimer m_positionTimer;     // position, time, levels
     QTimer m_fadeInTimer;       // fade-in steps
-    QTimer m_streamWatchTimer;  // stream state and the end of a track
+    // Stream state, the end of a track and, while m_followPosition, position, time and levels.
+    QTimer m_streamWatchTimer;
+    bool m_followPosition = false; // off while paused, stopped or the position bar is dragged
+    bool m_displayShown = true;
 };
 
 } // namespace qor

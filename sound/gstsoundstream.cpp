@@ -236,6 +236,7 @@ bool GstSoundStream::build(const QString& fileOrUrl) {
     gst_caps_unref(caps);
     gst_bin_add_many(GST_BIN(m_sinkBin), convert, m_panorama, resample, format, convertForOutput,
                      output, nullptr);
+    m_output = output;
     if (!gst_element_link_many(convert, m_panorama, resample, format, convertForOutput, output,
                                nullptr)) {
         fail(SoundError::Init);
@@ -325,6 +326,7 @@ void GstSoundStream::handleMessage(GstMessage* message) {
             break;
         m_prerolled = true;
         m_seekTargetMs = -1;
+        forgetReadings();
         if (m_net)
             becomeReadyIfSettled();
         else if (m_openState == Opening)
@@ -386,6 +388,7 @@ bool GstSoundStream::play() {
     m_started = true;
     m_paused = false;
     m_ended = false;
+    forgetReadings();
     return true;
 }
 
@@ -397,6 +400,7 @@ void GstSoundStream::stop() {
     m_paused = false;
     m_ended = false;
     m_analyser->clear();
+    forgetReadings();
 }
 
 bool GstSoundStream::isPlaying() const {
@@ -407,6 +411,7 @@ void GstSoundStream::setPaused(bool paused) {
     if (!m_started || paused == m_paused)
         return;
     m_paused = paused;
+    forgetReadings();
     // A stream that is still filling its buffer starts by itself once it is full.
     if (paused || !m_net || m_openState == Ready)
         gst_element_set_state(m_pipeline, paused ? GST_STATE_PAUSED : GST_STATE_PLAYING);
@@ -439,16 +444,30 @@ int GstSoundStream::lengthMs() const {
     return int(duration / GST_MSECOND);
 }
 
+void GstSoundStream::forgetReadings() const {
+    m_clockReading.at = -1;
+    m_positionReading.at = -1;
+}
+
 int GstSoundStream::timeMs() const {
     if (m_ended)
         return lengthMs();
     constexpr qint64 kSeekSettles = 3000; // a seek that never reports back is given up on
     if (m_seekTargetMs >= 0 && m_seekClock.isValid() && m_seekClock.elapsed() < kSeekSettles)
         return m_seekTargetMs;
+    const gint64 now = g_get_monotonic_time();
+    if (m_positionReading.at >= 0 && now - m_positionReading.at < kReadingHoldsUs)
+        return int(m_positionReading.value);
+    // The output answers for the whole pipeline (the pipeline asks it too, by way of every
+    // bin between them).
     gint64 position = 0;
-    if (!m_pipeline || !gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position) ||
-        position < 0)
+    const bool answered =
+        m_pipeline &&
+        ((m_output && gst_element_query_position(m_output, GST_FORMAT_TIME, &position)) ||
+         gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position));
+    if (!answered || position < 0)
         return 0;
+    m_positionReading = {now, position / GST_MSECOND};
     return int(position / GST_MSECOND);
 }
 
@@ -462,12 +481,16 @@ bool GstSoundStream::setTimeMs(int ms) {
         return false;
     m_seekTargetMs = std::max(ms, 0);
     m_seekClock.start();
+    forgetReadings();
     return true;
 }
 
 std::int64_t GstSoundStream::runningTimeNow() const {
     if (!m_pipeline)
         return -1;
+    const gint64 asked = g_get_monotonic_time();
+    if (m_clockReading.at >= 0 && asked - m_clockReading.at < kReadingHoldsUs)
+        return m_clockReading.value;
     GstClock* clock = gst_element_get_clock(m_pipeline);
     if (!clock)
         return -1;
@@ -475,8 +498,9 @@ std::int64_t GstSoundStream::runningTimeNow() const {
     gst_object_unref(clock);
     // A sample plays when the running time reaches its own plus the pipeline's latency.
     const GstClockTime latency = gst_pipeline_get_latency(GST_PIPELINE(m_pipeline));
-    return std::int64_t(now - gst_element_get_base_time(m_pipeline)) -
-           std::int64_t(latency == GST_CLOCK_TIME_NONE ? 0 : latency);
+    m_clockReading = {asked, std::int64_t(now - gst_element_get_base_time(m_pipeline)) -
+                                 std::int64_t(latency == GST_CLOCK_TIME_NONE ? 0 : latency)};
+    return m_clockReading.value;
 }
 
 SoundAnalyser::Levels GstSoundStream::currentLevels() const {

@@ -95,6 +95,7 @@ private:
     GstElement* m_pipeline = nullptr;
     GstElement* m_sinkBin = nullptr;  // owned by the pipeline
     GstElement* m_panorama = nullptr; // owned by the sink bin
+    GstElement* m_output = nullptr;   // owned by the sink bin: asked for the position
     std::mutex m_queueMutex;
     GstElement* m_queue = nullptr; // the network buffer; a reference of ours
     std::shared_ptr<SoundAnalyser> m_analyser = std::make_shared<SoundAnalyser>();
@@ -110,6 +111,17 @@ private:
     int m_seekTargetMs = -1;
     QElapsedTimer m_seekClock;
     bool m_spectrumActive = false;
+    // The output's clock and position, read under the sound server's lock and through the
+    // whole pipeline: a frame of the display asks several times, and the first answer holds
+    // for the rest of it (kReadingHoldsUs). at is g_get_monotonic_time's, -1 when none holds.
+    struct Reading {
+        std::int64_t at = -1;
+        std::int64_t value = 0;
+    };
+    static constexpr std::int64_t kReadingHoldsUs = 5000;
+    mutable Reading m_clockReading;
+    mutable Reading m_positionReading;
+    void forgetReadings() const;
     int m_volume = 255;
     NetStatus m_netStatus;
     QList<TagField> m_tagFields;

@@ -13,6 +13,13 @@ void SoundLibrary::initialiseGStreamer() {
     // encoding of the stations our users listen to.
     qputenv("GST_ICY_TAG_ENCODING", "WINDOWS-1251");
     gst_init(nullptr, nullptr);
+    // Every MP3 decoder comes at the same rank, so the first by name (libav's integer decoder)
+    // is taken; mpg123 decodes the same files in less than half its time.
+    if (GstPluginFeature* mpg123 =
+            gst_registry_lookup_feature(gst_registry_get(), "mpg123audiodec")) {
+        gst_plugin_feature_set_rank(mpg123, GST_RANK_PRIMARY);
+        gst_object_unref(mpg123);
+    }
 }
 
 std::optional<QString> SoundLibrary::versionMismatch() {

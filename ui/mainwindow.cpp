@@ -7,6 +7,7 @@
 #include "playback/playbackengine.h"
 #include "playlist/playlisttabs.h"
 #include "skin/skinmanager.h"
+#include "sound/soundstream.h"
 #include "ui/aboutwindow.h"
 #include "ui/maindisplay.h"
 #include "ui/mainwindowlayout.h"
@@ -389,8 +390,25 @@ void MainWindow::setVisualisationStyle(int style) {
     m_spectrum->Draw();
 }
 
+// Minimising sends spontaneous hide and show events too.
+void MainWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    updateShown();
+}
+
+void MainWindow::updateShown() {
+    const bool shown = isVisible() && !isMinimized() && !m_closing;
+    m_engine.setDisplayShown(shown);
+    // Minimised, the taskbar still shows the title; in the tray nothing does.
+    if (m_taskbarScrolling && isVisible())
+        m_taskbarTitleTimer.start();
+    else
+        m_taskbarTitleTimer.stop();
+}
+
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    updateShown();
     if (m_shownOnce)
         return;
     m_shownOnce = true;
@@ -451,7 +469,10 @@ void MainWindow::setPlaylistWindow(PlaylistWindow* playlist) {
 
 void MainWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || !m_playlist)
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    updateShown();
+    if (!m_playlist)
         return;
     // Minimised (by the button or by the window manager), the player leaves the desktop as a
     // whole, and comes back as a whole.
@@ -566,6 +587,16 @@ void MainWindow::toggleTimeMode() {
     DrawCurTime(m_position->value());
 }
 
+QString MainWindow::trayTime() const {
+    // While the window is away the engine ticks slowly: the tray panel, refreshing on its own,
+    // reads the time from the stream.
+    const SoundStream* stream = m_engine.stream();
+    if (m_trayTime.isEmpty() || !stream || !m_engine.isPlaying() || m_engine.displayShown())
+        return m_trayTime;
+    return display::trayTimeText(stream->timeMs(), m_position->maximum(),
+                                 m_state.CurrentTrack.NetStream);
+}
+
 void MainWindow::setPosition(int ms) {
     if (m_state.CurrentTrack.NetStream) {
         DrawCurTime(ms);
@@ -610,6 +641,7 @@ void MainWindow::showIndicators(const CurrentTrackRecord& track, bool withDetail
 }
 
 void MainWindow::showPlayState(PlayState state) {
+    m_runString->setScrollHeld(state != PlayState::Playing);
     const QRect place = lay::kPlayState;
     switch (state) {
     case PlayState::Playing:
@@ -715,10 +747,8 @@ void MainWindow::scrollTitle() {
 }
 
 void MainWindow::setTaskbarScrolling(bool on) {
-    if (on)
-        m_taskbarTitleTimer.start();
-    else
-        m_taskbarTitleTimer.stop();
+    m_taskbarScrolling = on;
+    updateShown();
 }
 
 void MainWindow::setTaskbarScrollInterval(int ms) {

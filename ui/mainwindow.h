@@ -58,7 +58,7 @@ public:
     // What is written at exit.
     ExitSettings exitSettings() const;
     // The tray panel's time: "elapsed/length", or the elapsed time of a stream.
-    const QString& trayTime() const { return m_trayTime; }
+    QString trayTime() const;
     int volume() const;
     void setVolume(int volume);
     // The volume bar's hint.
@@ -143,6 +143,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -159,6 +160,8 @@ private:
     enum class PlayState { Stopped, Paused, Playing };
     void showPlayState(PlayState state);
     void scrollTitle();
+    // The window shows or goes (hidden in the tray, minimised): what only it shows stops.
+    void updateShown();
     void showVisualisationMenu(const QPoint& at);
     void sendDelayedDisplayText();
 
@@ -209,6 +212,7 @@ private:
     QString m_trayTime;
     int m_savedRunStringStyle = 0;
     bool m_timeRemaining = false;
+    bool m_taskbarScrolling = false; // wanted; it runs while the window has a taskbar entry
     bool m_configCreated = false;
     bool m_shownOnce = false;
     bool m_closing = false;

@@ -285,8 +285,10 @@ void TrayMode::refresh() {
     if (!m_panel)
         return;
     const bool playing = m_engine.isPlaying();
-    // The panel refreshes itself only while the time moves.
+    // The panel refreshes itself only while the time moves; the line over it scrolls only
+    // then too.
     m_panel->setPlaying(playing && !m_engine.isPaused());
+    m_runString->runString()->setScrollHeld(!playing || m_engine.isPaused());
     m_panel->playPause->setSection(playing && !m_engine.isPaused() ? QStringLiteral("TRAY_PAUSE")
                                                                    : QStringLiteral("TRAY_PLAY"));
     m_panel->time->setText(playing && !m_window.trayTime().isEmpty()

@@ -22,7 +22,18 @@ void TQORRunString::setText(const QString& text) {
     m_text = text;
     m_motion.textChanged(height(), m_random);
     update();
-    m_animationTimer.start();
+    resume();
+}
+
+void TQORRunString::resume() {
+    if (!m_unseen && m_motion.running())
+        m_animationTimer.start();
+}
+
+void TQORRunString::setScrollHeld(bool held) {
+    m_scrollHeld = held;
+    if (!held)
+        resume();
 }
 
 int TQORRunString::captionWidth() const {
@@ -31,7 +42,7 @@ int TQORRunString::captionWidth() const {
 
 void TQORRunString::tick() {
     m_motion.tick(captionWidth(), width());
-    if (!m_motion.running())
+    if (!m_motion.running() || (m_scrollHeld && m_motion.position().y == 0))
         m_animationTimer.stop();
     update();
 }
@@ -45,6 +56,18 @@ void TQORRunString::paintEvent(QPaintEvent*) {
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_text);
     const bool tooWide = m_motion.painted(captionWidth(), width());
     setCursor(tooWide ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void TQORRunString::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    m_unseen = true;
+    m_animationTimer.stop();
+}
+
+void TQORRunString::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_unseen = false;
+    resume();
 }
 
 void TQORRunString::mousePressEvent(QMouseEvent* event) {

@@ -10,7 +10,7 @@
 namespace qor {
 
 // A one-line label whose caption slides in and scrolls when it is too wide; the mouse drags it.
-// Its timer runs only while something moves.
+// Its timer runs only while something moves and the label can be seen.
 class TQORRunString : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +29,9 @@ public:
     void setFontColor(const QColor& color);
 
     bool isAnimating() const { return m_animationTimer.isActive(); }
+    // Nothing plays: a wide caption rests where it is once it has slid in, and scrolls on
+    // when playing starts again.
+    void setScrollHeld(bool held);
     RunStringMotion::Point captionPosition() const { return m_motion.position(); }
 
 public Q_SLOTS:
@@ -36,6 +39,9 @@ public Q_SLOTS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Hidden with its window, or minimised with it: the caption stands still until it shows.
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -48,6 +54,9 @@ private:
     RunStringMotion m_motion;
     std::mt19937 m_random{std::random_device{}()};
     QTimer m_animationTimer;
+    bool m_unseen = false; // hidden or minimised since it last showed
+    bool m_scrollHeld = false;
+    void resume();
 };
 
 } // namespace qor
