@@ -38,6 +38,9 @@ constexpr qsizetype kBatchEntries = 2000;
 // more would only take turns with the window's thread.
 constexpr std::size_t kReaders = 8;
 
+// Longer than an entry read from the page cache takes, even on a busy machine.
+constexpr std::chrono::microseconds kQuickRead{100};
+
 std::size_t cachedReaders() {
     return std::size_t(std::clamp(QThread::idealThreadCount(), 1, int(kReaders)));
 }
@@ -114,7 +117,7 @@ public:
             if (!wait || m_cancelled)
                 return false;
             if (!m_toRead.empty()) {
-                readOne(lock);
+                readOne(lock, m_ownerBlocksSeen);
                 continue;
             }
             m_waiting = true;
@@ -137,15 +140,22 @@ private:
     };
 
     // Reads the first file nobody reads yet; the lock is held on entry and on return.
-    void readOne(std::unique_lock<std::mutex>& lock) {
+    // blocksSeen: what the calling thread had read from a disk when it last looked.
+    void readOne(std::unique_lock<std::mutex>& lock, long& blocksSeen) {
         const qsizetype index = m_toRead.front();
         m_toRead.pop_front();
         const QString file = std::move(m_slots[std::size_t(index - m_first)].file);
         lock.unlock();
-        const long blocksBefore = blocksRead();
+        const auto start = std::chrono::steady_clock::now();
         QString entry = ReadTags_Open(file);
-        if (blocksBefore < 0 || blocksRead() != blocksBefore)
-            m_fromDisk = true; // the next files are read by all readers
+        // From the cache an entry takes some microseconds; only a slower one is worth the
+        // question to the kernel (and the count covers what the quick ones read as well).
+        if (!m_fromDisk && std::chrono::steady_clock::now() - start > kQuickRead) {
+            const long blocks = blocksRead();
+            if (blocks < 0 || blocks != blocksSeen)
+                m_fromDisk = true; // the next files are read by all readers
+            blocksSeen = blocks;
+        }
         lock.lock();
         // The slot is still there: the front goes only once it is done.
         Slot& slot = m_slots[std::size_t(index - m_first)];
@@ -156,6 +166,7 @@ private:
     }
 
     void readUntilStopped() {
+        long blocksSeen = blocksRead();
         std::unique_lock lock(m_mutex);
         for (;;) {
             if (m_stopping || m_cancelled)
@@ -166,7 +177,7 @@ private:
                 --m_sleeping;
                 continue;
             }
-            readOne(lock);
+            readOne(lock, blocksSeen);
         }
     }
 
@@ -181,6 +192,7 @@ private:
     bool m_waiting = false; // the owner waits for the front entry
     bool m_stopping = false;
     std::atomic<bool> m_fromDisk = false; // a read had to wait for the disk
+    long m_ownerBlocksSeen = blocksRead();
     std::vector<std::thread> m_readers;
 };
 
