@@ -89,14 +89,19 @@ void ListSorter::start(const std::shared_ptr<Job>& job) {
         QList<QString> result = job->how(entries, job->cancelled);
         if (job->cancelled)
             return;
+        // New entries' times are counted here too.
+        const entry::TimeSum times = job->sameEntries ? entry::TimeSum() : entry::timeSum(result);
         QMetaObject::invokeMethod(
             this,
-            [this, job, result = std::move(result)]() mutable { finish(job, std::move(result)); },
+            [this, job, result = std::move(result), times]() mutable {
+                finish(job, std::move(result), times);
+            },
             Qt::QueuedConnection);
     });
 }
 
-void ListSorter::finish(const std::shared_ptr<Job>& job, QList<QString> result) {
+void ListSorter::finish(const std::shared_ptr<Job>& job, QList<QString> result,
+                        entry::TimeSum times) {
     // Replaced by a later sort of the same list.
     if (job->cancelled || m_jobs.value(job->address) != job)
         return;
@@ -116,7 +121,7 @@ void ListSorter::finish(const std::shared_ptr<Job>& job, QList<QString> result) 
     if (job->sameEntries)
         list->reorder(std::move(result));
     else
-        list->setEntries(std::move(result));
+        list->setEntries(std::move(result), times);
     // The old order's last references to the texts go on the worker.
     m_worker.start([old = std::move(old)]() mutable { old = {}; });
     Q_EMIT sorted(clock.nsecsElapsed());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playlist/entry.h"
 #include "playlist/listediting.h"
 
 #include <QHash>
@@ -48,7 +49,7 @@ private:
     // same: the result holds the same entries in another order.
     void arrange(TrackList* list, Arrange how, bool same = true);
     void start(const std::shared_ptr<Job>& job);
-    void finish(const std::shared_ptr<Job>& job, QList<QString> result);
+    void finish(const std::shared_ptr<Job>& job, QList<QString> result, entry::TimeSum times);
 
     // The sort of each list that runs, by the list's address; the job's own guard says whether
     // the list is still there.

@@ -29,7 +29,12 @@ QVariant TrackList::data(const QModelIndex& index, int role) const {
 }
 
 void TrackList::setEntries(QList<QString> entries) {
-    m_time = entry::timeSum(entries);
+    const entry::TimeSum times = entry::timeSum(entries);
+    setEntries(std::move(entries), times);
+}
+
+void TrackList::setEntries(QList<QString> entries, entry::TimeSum times) {
+    m_time = times;
     reorder(std::move(entries));
 }
 

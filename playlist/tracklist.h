@@ -28,6 +28,8 @@ public:
     qsizetype size() const { return m_entries.size(); }
 
     void setEntries(QList<QString> entries);
+    // As setEntries, with the total of their times worked out already (on another thread).
+    void setEntries(QList<QString> entries, entry::TimeSum times);
     // The same entries in another order (sorted, reversed, shuffled): one reset of the view, as
     // setEntries, without counting the times again.
     void reorder(QList<QString> entries);
