@@ -95,7 +95,7 @@ figure() { sed -n 's/^figures //p' "$window" | tr ' ' '\n' | sed -n "s/^$1=//p";
   row "switch to the tab (ms)" "$(figure switch)" 50
   row "scroll, longest page (ms)" "$(figure page)" 50
   row "quick-search keystroke, longest task (ms)" "$(figure key)" 50
-  row "remove duplicates (ms)" "$(figure dedupe)" 50
+  row "remove duplicates, longest task while it runs (ms)" "$(figure dedupe)" 50
   row "sort by artist, longest task while it runs (ms)" "$(figure sortstall)" 50
   row "sort by artist, putting the result in (ms)" "$(figure apply)" 50
   row "sort by artist, time to the result on a worker (ms)" "$(figure sort)" ""

@@ -237,7 +237,7 @@ int main(int argc, char** argv) {
     const Arranged sort = arranged(actions.sorts[1]);
     const Arranged shuffle = arranged(actions.shuffle);
     const Arranged reverse = arranged(actions.invert);
-    const Took dedupeMs = timed(view, [&] { window.command("DelDuplicates")->trigger(); });
+    const Arranged dedupe = arranged(window.command("DelDuplicates"));
     const qsizetype left = tabs.list(big)->size();
 
     const auto show = [](const char* what, Took took, const char* more = "") {
@@ -265,7 +265,8 @@ int main(int argc, char** argv) {
     show("shuffle: apply", {shuffle.applyMs, 0}, "(clock only)");
     show("reverse: longest task", reverse.longest, "while it ran, scrolling on, and after");
     const QByteArray leftText = QStringLiteral("%1 entries left").arg(left).toUtf8();
-    show("remove duplicates", dedupeMs, leftText.constData());
+    show("remove duplicates: result", {dedupe.ms, 0}, "(on a worker; clock only)");
+    show("remove duplicates: longest task", dedupe.longest, leftText.constData());
     std::printf("  %-30s %8.1f MB (%.0f bytes an entry)\n", "memory of list + window", memory,
                 memory * 1048576.0 / size.entries);
     // One line for scripts: clock times, and the processor times as *_cpu.
@@ -275,8 +276,8 @@ int main(int argc, char** argv) {
                 "sortstall_cpu=%.2f shufflestall_cpu=%.2f reversestall_cpu=%.2f dedupe_cpu=%.2f\n",
                 loadMs, switchMs.ms, longestPage.ms, keyMs.ms, sort.ms, sort.longest.ms,
                 sort.applyMs, shuffle.ms, shuffle.longest.ms, shuffle.applyMs, reverse.longest.ms,
-                dedupeMs.ms, memory * 1048576.0 / size.entries, switchMs.cpuMs, longestPage.cpuMs,
-                keyMs.cpuMs, sort.longest.cpuMs, shuffle.longest.cpuMs, reverse.longest.cpuMs,
-                dedupeMs.cpuMs);
+                dedupe.longest.ms, memory * 1048576.0 / size.entries, switchMs.cpuMs,
+                longestPage.cpuMs, keyMs.cpuMs, sort.longest.cpuMs, shuffle.longest.cpuMs,
+                reverse.longest.cpuMs, dedupe.longest.cpuMs);
     return 0;
 }
