@@ -397,7 +397,9 @@ void MainWindow::hideEvent(QHideEvent* event) {
 }
 
 void MainWindow::updateShown() {
-    const bool shown = isVisible() && !isMinimized() && !m_closing;
+    // The playlist window's level bars count too: it may be shown from the tray's menu.
+    const bool shown =
+        !m_closing && ((isVisible() && !isMinimized()) || (m_playlist && m_playlist->isVisible()));
     m_engine.setDisplayShown(shown);
     // Minimised, the taskbar still shows the title; in the tray nothing does.
     if (m_taskbarScrolling && isVisible())
@@ -464,6 +466,7 @@ void MainWindow::setPlaylistWindow(PlaylistWindow* playlist) {
     connect(m_playlist, &PlaylistWindow::visibilityChanged, this, [this](bool shown) {
         m_playlistButton->setToolTip(
             uiText(shown ? texts::Playlist::HidePlaylist : texts::Playlist::ShowPlaylist));
+        updateShown();
     });
 }
 
