@@ -338,17 +338,19 @@ void MainWindow::applySkin() {
     update();
 }
 
-void MainWindow::paintEvent(QPaintEvent*) {
+// Most paints are a frame of the visualisation or a digit: only what lies under them is drawn.
+void MainWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const qreal scale = devicePixelRatioF();
     painter.drawImage(
         rect(), m_skins.paint(QStringLiteral("MAIN"), size(), skin::FrameState::Normal, scale));
     for (const QRect& block : {lay::kDisplay, lay::kSpectrum}) {
-        painter.drawImage(block, m_skins.paint(QStringLiteral("EDIT"), block.size(),
-                                               skin::FrameState::Normal, scale));
+        if (event->region().intersects(block))
+            painter.drawImage(block, m_skins.paint(QStringLiteral("EDIT"), block.size(),
+                                                   skin::FrameState::Normal, scale));
     }
-    const QRect icon = lay::kIcon;
-    windowIcon().paint(&painter, icon);
+    if (const QRect icon = lay::kIcon; event->region().intersects(icon))
+        windowIcon().paint(&painter, icon);
 }
 
 void MainWindow::mousePressEvent(QMouseEvent* event) {
