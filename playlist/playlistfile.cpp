@@ -197,16 +197,8 @@ std::optional<QList<QString>> load(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    // Read in place from the page cache: a big list's file is a hundred megabytes, which a copy
-    // would take as long to make as the lines take to read.
-    const qint64 size = file.size();
-    if (size > 0 && !file.isSequential()) {
-        if (uchar* mapped = file.map(0, size)) {
-            QList<QString> lines = decode(QByteArrayView(mapped, size));
-            file.unmap(mapped);
-            return lines;
-        }
-    }
+    // Read, not mapped: a file another program shortens while it is read (a copy over it, a
+    // network file system's error) would end a mapped read with a bus error, not a short list.
     return decode(file.readAll());
 }
 
