@@ -73,8 +73,13 @@ unset QT_QPA_PLATFORM QOR_AUDIO_SINK
 clk=$(getconf CLK_TCK)
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 now_ms() { date +%s%3N; }
-# Voluntary context switches of all the threads of a process: its wake-ups.
-wakeups() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt/ { n += $2 } END { print n + 0 }'; }
+# Voluntary context switches of each thread of a process ("tid count" lines): its wake-ups.
+wakeups() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    awk -v t="${task##*/}" '/^voluntary_ctxt/ { print t, $2 }' "$task/status" 2>/dev/null || true
+  done
+}
 rss_mb() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
 main_window() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -1; }
 qor=build-release/bin/qor-player
@@ -145,10 +150,11 @@ cpu_over() { # pid seconds → percent of a core
   a=$(ticks "$1"); sleep "$2"; b=$(ticks "$1")
   awk -v d=$((b - a)) -v c="$clk" -v n="$2" 'BEGIN { printf "%.2f\n", d / c / n * 100 }'
 }
-wakeups_over() { # pid seconds → wake-ups a second
-  local a b
-  a=$(wakeups "$1"); sleep "$2"; b=$(wakeups "$1")
-  awk -v d=$((b - a)) -v n="$2" 'BEGIN { printf "%.1f\n", d / n }'
+wakeups_over() { # pid seconds → wake-ups a second (a thread that ends meanwhile is left out;
+  # one that starts counts from 0)
+  wakeups "$1" >"$work/before"; sleep "$2"; wakeups "$1" >"$work/after"
+  awk -v n="$2" 'NR == FNR { a[$1] = $2; next } { d += $2 - a[$1] } END { printf "%.1f\n", d / n }' \
+    "$work/before" "$work/after"
 }
 shot() { ffmpeg -loglevel error -f x11grab -video_size 1280x1024 -i "$DISPLAY" -frames:v 1 -y "$1" || true; }
 
@@ -203,7 +209,7 @@ measure_qor_states() {
   sleep 2
   pt=$(wakeups_over "$pid" "$rest")
   playerctl -p qorplayer stop
-  sleep 2
+  sleep 4 # the fade, then the stream's threads end
   st=$(wakeups_over "$pid" "$rest")
   "$qor" --home "$work/qor"
   sleep 2
