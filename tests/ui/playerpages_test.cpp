@@ -225,6 +225,8 @@ TEST_F(PlayerPagesTest, TheTaskbarBoxStopsOrStartsTheTitleOfThePlayingFile) {
     EXPECT_FALSE(main.isTaskbarScrolling());
     EXPECT_EQ(main.windowTitle(), idleTitle);
 
+    // The title scrolls only where it is seen: in the taskbar entry of a shown window.
+    main.show();
     engine.playEntry(0, 0);
     ASSERT_TRUE(playing("a"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return main.windowTitle().endsWith(" *** "); }))
