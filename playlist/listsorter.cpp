@@ -63,13 +63,23 @@ void ListSorter::removeDuplicates(TrackList* list) {
 void ListSorter::arrange(TrackList* list, Arrange how, bool same) {
     if (!list)
         return;
-    if (const std::shared_ptr<Job> running = m_jobs.value(list))
-        running->cancelled = true;
     auto job = std::make_shared<Job>();
     job->address = list;
     job->list = list;
-    job->how = std::move(how);
     job->sameEntries = same;
+    // A command asked while another of the same list runs works on that one's result, as it
+    // would have done had the first been done at once: a sort then a reverse gives the sorted
+    // list reversed. Both start again, together, on the list as it is now.
+    if (const std::shared_ptr<Job> running = m_jobs.value(list)) {
+        running->cancelled = true;
+        job->sameEntries = running->sameEntries && same;
+        job->how = [first = running->how, then = std::move(how)](
+                       const QList<QString>& entries, const std::atomic<bool>& cancelled) {
+            return then(first(entries, cancelled), cancelled);
+        };
+    } else {
+        job->how = std::move(how);
+    }
     m_jobs.insert(list, job);
     start(job);
 }

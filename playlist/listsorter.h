@@ -19,9 +19,9 @@ class TrackList;
 //
 // A change of the list while it was being sorted would be lost under the result: the list is
 // then sorted again as it is now, and the result of the old entries dropped. A second command
-// for the same list replaces the one running (the last one asked wins); those of different
-// lists run one after the other. A list deleted meanwhile (its tab closed) is left alone.
-// Deleting the sorter stops the worker and waits for it, which takes a moment at most.
+// for the same list works on the first one's result, as if the first had been done at once;
+// those of different lists run one after the other. A list deleted meanwhile (its tab closed) is
+// left alone. Deleting the sorter stops the worker and waits for it, which takes a moment at most.
 class ListSorter : public QObject {
     Q_OBJECT
 public:

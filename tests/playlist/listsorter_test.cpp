@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
@@ -27,7 +28,7 @@ QList<QString> bigList(int count = 300'000) {
     QList<QString> entries;
     entries.reserve(count);
     for (int i = 0; i < count; ++i) {
-        const QString& text = texts[(i * 7919) % texts.size()];
+        const QString& text = texts[(qsizetype(i) * 7919) % texts.size()];
         entries.append(i % 10 == 0 ? QString(text.constData(), text.size()) : text);
     }
     return entries;
@@ -92,20 +93,49 @@ TEST(ListSorter, AnEditMadeWhileItSortsIsKept) {
     EXPECT_EQ(done.size(), 1);
 }
 
-TEST(ListSorter, TheLastOfTwoSortsWins) {
+// Commands asked one after another give what they give one after another, whether or not the
+// first was done when the next came.
+TEST(ListSorter, EachCommandWorksOnTheOneBefore) {
     const QList<QString> entries = bigList();
-    TrackList list;
-    list.setEntries(entries);
-    ListSorter sorter;
-    QSignalSpy done(&sorter, &ListSorter::sorted);
-    sorter.sort(&list, SortKey::Title);
-    sorter.sort(&list, SortKey::Artist);
-    ASSERT_TRUE(done.wait(kWaitMs));
-    EXPECT_EQ(list.entries(), listediting::sorted(entries, SortKey::Artist));
-    // Nothing of the first comes after.
-    QTest::qWait(500);
-    EXPECT_EQ(done.size(), 1);
-    EXPECT_FALSE(sorter.isSorting(&list));
+    const QList<QString> byTitle = listediting::sorted(entries, SortKey::Title);
+    const struct {
+        const char* name;
+        std::function<void(ListSorter&, TrackList&)> commands;
+        QList<QString> expected;
+    } cases[] = {
+        {"two sorts keep the first's order among equals",
+         [](ListSorter& s, TrackList& l) {
+             s.sort(&l, SortKey::Title);
+             s.sort(&l, SortKey::Artist);
+         },
+         listediting::sorted(byTitle, SortKey::Artist)},
+        {"a sort then a reverse",
+         [](ListSorter& s, TrackList& l) {
+             s.sort(&l, SortKey::Title);
+             s.reverse(&l);
+         },
+         listediting::reversed(byTitle)},
+        {"duplicates removed then a sort",
+         [](ListSorter& s, TrackList& l) {
+             s.removeDuplicates(&l);
+             s.sort(&l, SortKey::Title);
+         },
+         listediting::sorted(listediting::withoutDuplicates(entries), SortKey::Title)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrackList list;
+        list.setEntries(entries);
+        ListSorter sorter;
+        QSignalSpy done(&sorter, &ListSorter::sorted);
+        c.commands(sorter, list);
+        ASSERT_TRUE(done.wait(kWaitMs));
+        EXPECT_EQ(list.entries(), c.expected);
+        // Nothing of the first comes after.
+        QTest::qWait(200);
+        EXPECT_EQ(done.size(), 1);
+        EXPECT_FALSE(sorter.isSorting(&list));
+    }
 }
 
 TEST(ListSorter, AListClosedWhileItSortsIsLeftAlone) {
