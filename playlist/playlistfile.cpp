@@ -121,11 +121,12 @@ QList<QString> decode(QByteArrayView bytes) {
     seen = {};
     QList<QString> texts;
     texts.reserve(distinct.size());
-    // Without a mark, the file is UTF-8 when all of it is valid UTF-8: when every line is.
+    // Without a mark, the file is UTF-8 when all of it is valid UTF-8: when every line is. A
+    // mark at the start of a later line is a character of that line, as in the whole text.
     QStringDecoder utf8(QStringDecoder::Utf8,
                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     for (const QByteArrayView line : distinct) {
-        texts.append(marked ? QString::fromUtf8(line) : utf8.decode(line));
+        texts.append(utf8.decode(line));
         if (!marked && utf8.hasError())
             break;
     }

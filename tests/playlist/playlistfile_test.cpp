@@ -93,6 +93,8 @@ TEST(PlaylistFile, DecodesLineByLineAsTheWholeText) {
         {"a mark inside, no mark first", "a\r\n" + bom + "b\r\n" + bom + "b\r\n"},
         {"marks only", bom + bom},
         {"a mark then a break", bom + bom + "\r\na"},
+        {"marked, a mark starting a later line", bom + "a\r\n" + bom + "b\r\n"},
+        {"marked, a break then a mark", bom + "\r\n" + bom},
         // With a mark, a bad sequence is replaced, at a line's end too.
         {"marked, bad bytes", bom + "a\xE2\x82\r\n\xE2\x82\r\nb\xFF\nb\xFF"},
         // Without one, a single line in another encoding makes the whole file Windows-1251.
