@@ -17,6 +17,8 @@ scripts/install-deps.sh
 sections=$(mktemp)
 trap 'rm -f "$sections"' EXIT
 export BENCH_MARKDOWN=$sections
+# Screenshots of an earlier run must not pass for this one's.
+rm -f /tmp/player-cpu-*.png
 
 for part in $parts; do
   case $part in
@@ -57,7 +59,7 @@ version_of() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo "not insta
     echo
     for player in "${shots[@]}"; do
       cp "/tmp/player-cpu-$player.png" "$(dirname "$output")/performance/$player.png"
-      echo "- $player: ![$player playing, its visualisation showing](performance/$player.png)"
+      echo "- $player: ![$player playing, what it shows](performance/$player.png)"
     done
   fi
 } >"$output"
