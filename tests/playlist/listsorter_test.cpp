@@ -51,29 +51,31 @@ TEST(ListSorter, GivesWhatTheSortOnThisThreadGives) {
     }
 }
 
-TEST(ListSorter, ShufflesAsTheShuffleOnThisThread) {
+// The other commands give on the worker what they give on this thread, times included.
+TEST(ListSorter, ShufflesAndRemovesDuplicatesAsOnThisThread) {
     const QList<QString> entries = bigList();
-    TrackList list;
-    list.setEntries(entries);
-    ListSorter sorter;
-    QSignalSpy done(&sorter, &ListSorter::sorted);
-    sorter.shuffle(&list, 42);
-    ASSERT_TRUE(done.wait(kWaitMs));
     std::mt19937 random(42);
-    EXPECT_EQ(list.entries(), listediting::shuffled(entries, random));
-}
-
-TEST(ListSorter, RemovesDuplicatesAsOnThisThread) {
-    const QList<QString> entries = bigList();
-    TrackList list;
-    list.setEntries(entries);
-    ListSorter sorter;
-    QSignalSpy done(&sorter, &ListSorter::sorted);
-    sorter.removeDuplicates(&list);
-    ASSERT_TRUE(done.wait(kWaitMs));
-    const QList<QString> left = listediting::withoutDuplicates(entries);
-    EXPECT_EQ(list.entries(), left);
-    EXPECT_EQ(list.totalTime(), entry::totalTime(left));
+    const struct {
+        const char* name;
+        std::function<void(ListSorter&, TrackList&)> command;
+        QList<QString> expected;
+    } cases[] = {
+        {"shuffle", [](ListSorter& s, TrackList& l) { s.shuffle(&l, 42); },
+         listediting::shuffled(entries, random)},
+        {"remove duplicates", [](ListSorter& s, TrackList& l) { s.removeDuplicates(&l); },
+         listediting::withoutDuplicates(entries)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrackList list;
+        list.setEntries(entries);
+        ListSorter sorter;
+        QSignalSpy done(&sorter, &ListSorter::sorted);
+        c.command(sorter, list);
+        ASSERT_TRUE(done.wait(kWaitMs));
+        EXPECT_EQ(list.entries(), c.expected);
+        EXPECT_EQ(list.totalTime(), entry::totalTime(c.expected));
+    }
 }
 
 TEST(ListSorter, AnEditMadeWhileItSortsIsKept) {
