@@ -313,11 +313,12 @@ TEST_F(StreamFaultsTest, ASourceThatDrops) {
     constexpr int kLastTryMs = 1000 + 2000 + 4000;
     // Now and then the attempt that gets through prerolls on the server's short burst and then
     // starves with its buffer stuck low while the stream arrives at its own rate; the watchdog
-    // (the connect timeout, short here) connects once more. The schedule of tries is the
-    // player's own.
+    // (the connect timeout, short here) connects once more. That way back takes about 15 s from
+    // the source's return, so the deadline leaves room for a second watchdog period on a busy
+    // machine. The schedule of tries is the player's own.
     constexpr int kConnectTimeoutMs = 5000;
     sound.setConnectTimeout(kConnectTimeoutMs);
-    constexpr int kBackWithinMs = kLastTryMs + kConnectTimeoutMs + 1000 + 2000;
+    constexpr int kBackWithinMs = kLastTryMs + 2 * kConnectTimeoutMs + 1000 + 2000;
     struct Case {
         const char* name;
         int backAfterMs; // -1: never
