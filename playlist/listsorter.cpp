@@ -69,9 +69,12 @@ void ListSorter::arrange(TrackList* list, Arrange how, bool same) {
     job->sameEntries = same;
     // A command asked while another of the same list runs works on that one's result, as it
     // would have done had the first been done at once: a sort then a reverse gives the sorted
-    // list reversed. Both start again, together, on the list as it is now.
-    if (const std::shared_ptr<Job> running = m_jobs.value(list)) {
+    // list reversed. Both start again, together, on the list as it is now. A job left by a
+    // list that went, at the same address, is only cancelled.
+    const std::shared_ptr<Job> running = m_jobs.value(list);
+    if (running)
         running->cancelled = true;
+    if (running && running->list == list) {
         job->sameEntries = running->sameEntries && same;
         job->how = [first = running->how, then = std::move(how)](
                        const QList<QString>& entries, const std::atomic<bool>& cancelled) {

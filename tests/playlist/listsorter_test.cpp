@@ -145,16 +145,18 @@ TEST(ListSorter, AListClosedWhileItSortsIsLeftAlone) {
     QSignalSpy done(&sorter, &ListSorter::sorted);
     auto closed = std::make_unique<TrackList>();
     closed->setEntries(bigList());
-    sorter.sort(closed.get(), SortKey::Artist);
+    sorter.removeDuplicates(closed.get());
     closed.reset();
-    // A list made in its place (perhaps at the same address) is sorted as asked, and alone.
-    TrackList other;
-    other.setEntries(bigList(1000));
-    sorter.sort(&other, SortKey::Title);
+    // A list made in its place (most likely at the same address) is sorted as asked, and
+    // alone: nothing of the closed list's command reaches it.
+    auto other = std::make_unique<TrackList>();
+    const QList<QString> entries = bigList(6000); // each text twice
+    other->setEntries(entries);
+    sorter.sort(other.get(), SortKey::Title);
     ASSERT_TRUE(done.wait(kWaitMs));
     QTest::qWait(200);
     EXPECT_EQ(done.size(), 1);
-    EXPECT_EQ(other.entries(), listediting::sorted(bigList(1000), SortKey::Title));
+    EXPECT_EQ(other->entries(), listediting::sorted(entries, SortKey::Title));
 }
 
 TEST(ListSorter, GoesWhileItSorts) {
