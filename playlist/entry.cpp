@@ -1,12 +1,13 @@
 #include "playlist/entry.h"
 
+#include "playlist/sharedtexttable.h"
+
 #include <QLocale>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
-#include <vector>
 
 namespace qor::entry {
 
@@ -208,25 +209,17 @@ TimeSum timeOf(QStringView line) {
 }
 
 TimeSum timeSum(const QList<QString>& entries) {
-    // Copies of a line that share its text (a loaded list's) are read once: a small table keeps
-    // the times of the texts seen last.
-    struct Seen {
-        const QChar* text = nullptr;
-        qsizetype size = 0;
-        TimeSum time;
-    };
-    constexpr std::size_t kSlots = 1 << 14;
-    std::vector<Seen> seen(entries.size() > qsizetype(kSlots) ? kSlots : 0);
+    // Copies of a line that share its text (a loaded list's) are read once.
+    SharedTextTable<TimeSum> seen(entries.size());
     TimeSum sum;
     for (const QString& line : entries) {
-        if (seen.empty()) {
-            sum += timeOf(line);
+        if (const TimeSum* time = seen.find(line)) {
+            sum += *time;
             continue;
         }
-        Seen& slot = seen[(quintptr(line.constData()) >> 4) % kSlots];
-        if (slot.text != line.constData() || slot.size != line.size())
-            slot = {line.constData(), line.size(), timeOf(line)};
-        sum += slot.time;
+        const TimeSum time = timeOf(line);
+        seen.put(line, time);
+        sum += time;
     }
     return sum;
 }

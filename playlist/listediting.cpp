@@ -1,6 +1,7 @@
 #include "playlist/listediting.h"
 
 #include "playlist/entry.h"
+#include "playlist/sharedtexttable.h"
 
 #include <QCollator>
 #include <QSet>
@@ -46,41 +47,6 @@ QString sortKey(QStringView line, SortKey key) {
     }
     return {};
 }
-
-namespace {
-
-// Where a text seen last is kept by its address: copies of a line share one text (a loaded
-// list's do), so most repeats are found without a look at their characters.
-template <typename Value> class SharedTextTable {
-public:
-    explicit SharedTextTable(qsizetype entries)
-        : m_slots(entries > 4096 ? kSlots : 0) {}
-    // The slot of the line's text when it holds that text, else null.
-    Value* find(const QString& line) {
-        if (m_slots.empty())
-            return nullptr;
-        Slot& slot = slotOf(line);
-        return slot.text == line.constData() && slot.size == line.size() ? &slot.value : nullptr;
-    }
-    void put(const QString& line, Value value) {
-        if (!m_slots.empty())
-            slotOf(line) = {line.constData(), line.size(), value};
-    }
-
-private:
-    static constexpr std::size_t kSlots = 1 << 15;
-    struct Slot {
-        const QChar* text = nullptr;
-        qsizetype size = 0;
-        Value value{};
-    };
-    Slot& slotOf(const QString& line) {
-        return m_slots[(quintptr(line.constData()) >> 4) % kSlots];
-    }
-    std::vector<Slot> m_slots;
-};
-
-} // namespace
 
 QList<QString> sorted(const QList<QString>& entries, SortKey key,
                       const std::atomic<bool>* cancelled) {

@@ -2,6 +2,7 @@
 
 #include "core/atomicsave.h"
 #include "core/textcodec.h"
+#include "playlist/sharedtexttable.h"
 
 #include <QFile>
 #include <QHash>
@@ -144,16 +145,12 @@ QList<QString> decode(QByteArrayView bytes) {
 
 QByteArray encode(const QList<QString>& entries) {
     // Lines that share one text (a loaded list's copies of a line) are encoded once: a later
-    // copy copies the bytes written for the first. A small table of the latest texts seen is
-    // enough, and costs a list of distinct lines nothing but a look.
+    // copy copies the bytes written for the first.
     struct Written {
-        const QChar* text = nullptr;
-        qsizetype size = 0;
         qsizetype at = 0;
         qsizetype length = 0;
     };
-    constexpr std::size_t kSlots = 1 << 15;
-    std::vector<Written> written(kSlots);
+    SharedTextTable<Written> written(entries.size());
     qsizetype estimate = 0;
     for (const QString& line : entries)
         estimate += line.size() + 2;
@@ -165,12 +162,11 @@ QByteArray encode(const QList<QString>& entries) {
     };
     QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     for (const QString& line : entries) {
-        const QChar* text = line.constData();
-        Written& slot = written[(quintptr(text) >> 4) % kSlots];
-        if (slot.text == text && slot.size == line.size() && !line.isEmpty()) {
-            room(slot.length + 2);
-            std::memcpy(bytes.data() + used, bytes.constData() + slot.at, std::size_t(slot.length));
-            used += slot.length;
+        if (const Written* copy = written.find(line)) {
+            room(copy->length + 2);
+            std::memcpy(bytes.data() + used, bytes.constData() + copy->at,
+                        std::size_t(copy->length));
+            used += copy->length;
         } else {
             qsizetype length = 0;
             if (hasSurrogate(line)) {
@@ -184,7 +180,7 @@ QByteArray encode(const QList<QString>& entries) {
                 char* const start = bytes.data() + used;
                 length = utf8.appendToBuffer(start, line) - start;
             }
-            slot = {text, line.size(), used, length};
+            written.put(line, {used, length});
             used += length;
         }
         bytes[used++] = '\r';
