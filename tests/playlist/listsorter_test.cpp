@@ -36,6 +36,24 @@ QList<QString> bigList(int count = 300'000) {
 
 constexpr int kWaitMs = test::deadline(30'000);
 
+// Commands asked of a sorter at once, and the entries they should leave.
+struct CommandCase {
+    const char* name;
+    std::function<void(ListSorter&, TrackList&)> commands;
+    QList<QString> expected;
+};
+
+// A fresh list of the entries with a sorter beside it, the case's commands asked.
+struct CommandRun {
+    CommandRun(const QList<QString>& entries, const CommandCase& c) {
+        list.setEntries(entries);
+        c.commands(sorter, list);
+    }
+    TrackList list;
+    ListSorter sorter;
+    QSignalSpy done{&sorter, &ListSorter::sorted};
+};
+
 TEST(ListSorter, GivesWhatTheSortOnThisThreadGives) {
     const QList<QString> entries = bigList();
     for (const SortKey key : {SortKey::Artist, SortKey::Title, SortKey::Duration}) {
@@ -55,26 +73,18 @@ TEST(ListSorter, GivesWhatTheSortOnThisThreadGives) {
 TEST(ListSorter, ShufflesAndRemovesDuplicatesAsOnThisThread) {
     const QList<QString> entries = bigList();
     std::mt19937 random(42);
-    const struct {
-        const char* name;
-        std::function<void(ListSorter&, TrackList&)> command;
-        QList<QString> expected;
-    } cases[] = {
+    const CommandCase cases[] = {
         {"shuffle", [](ListSorter& s, TrackList& l) { s.shuffle(&l, 42); },
          listediting::shuffled(entries, random)},
         {"remove duplicates", [](ListSorter& s, TrackList& l) { s.removeDuplicates(&l); },
          listediting::withoutDuplicates(entries)},
     };
-    for (const auto& c : cases) {
+    for (const CommandCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TrackList list;
-        list.setEntries(entries);
-        ListSorter sorter;
-        QSignalSpy done(&sorter, &ListSorter::sorted);
-        c.command(sorter, list);
-        ASSERT_TRUE(done.wait(kWaitMs));
-        EXPECT_EQ(list.entries(), c.expected);
-        EXPECT_EQ(list.totalTime(), entry::totalTime(c.expected));
+        CommandRun run(entries, c);
+        ASSERT_TRUE(run.done.wait(kWaitMs));
+        EXPECT_EQ(run.list.entries(), c.expected);
+        EXPECT_EQ(run.list.totalTime(), entry::totalTime(c.expected));
     }
 }
 
@@ -100,11 +110,7 @@ TEST(ListSorter, AnEditMadeWhileItSortsIsKept) {
 TEST(ListSorter, EachCommandWorksOnTheOneBefore) {
     const QList<QString> entries = bigList();
     const QList<QString> byTitle = listediting::sorted(entries, SortKey::Title);
-    const struct {
-        const char* name;
-        std::function<void(ListSorter&, TrackList&)> commands;
-        QList<QString> expected;
-    } cases[] = {
+    const CommandCase cases[] = {
         {"two sorts keep the first's order among equals",
          [](ListSorter& s, TrackList& l) {
              s.sort(&l, SortKey::Title);
@@ -124,19 +130,15 @@ TEST(ListSorter, EachCommandWorksOnTheOneBefore) {
          },
          listediting::sorted(listediting::withoutDuplicates(entries), SortKey::Title)},
     };
-    for (const auto& c : cases) {
+    for (const CommandCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TrackList list;
-        list.setEntries(entries);
-        ListSorter sorter;
-        QSignalSpy done(&sorter, &ListSorter::sorted);
-        c.commands(sorter, list);
-        ASSERT_TRUE(done.wait(kWaitMs));
-        EXPECT_EQ(list.entries(), c.expected);
+        CommandRun run(entries, c);
+        ASSERT_TRUE(run.done.wait(kWaitMs));
+        EXPECT_EQ(run.list.entries(), c.expected);
         // Nothing of the first comes after.
         QTest::qWait(200);
-        EXPECT_EQ(done.size(), 1);
-        EXPECT_FALSE(sorter.isSorting(&list));
+        EXPECT_EQ(run.done.size(), 1);
+        EXPECT_FALSE(run.sorter.isSorting(&run.list));
     }
 }
 
